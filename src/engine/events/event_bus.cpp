@@ -44,7 +44,9 @@ void EventBus::Unsubscribe(SubscriptionId id) noexcept {
       std::find_if(channel.entries.begin(), channel.entries.end(),
                    [id](const std::unique_ptr<Entry>& candidate) { return candidate->id == id; });
   assert(entry != channel.entries.end() && "EventBus lost track of a subscription");
-  if (entry != channel.entries.end()) Deactivate(channel, **entry);
+  if (entry == channel.entries.end()) return;
+  (*entry)->active = false;
+  ReleaseInactive(channel);
 }
 
 void EventBus::UnsubscribeAll(std::string_view name) noexcept {
@@ -54,8 +56,9 @@ void EventBus::UnsubscribeAll(std::string_view name) noexcept {
   for (const std::unique_ptr<Entry>& entry : channel.entries) {
     if (!entry->active) continue;
     channelOfId.erase(entry->id.value);
-    Deactivate(channel, *entry);
+    entry->active = false;
   }
+  ReleaseInactive(channel);
 }
 
 void EventBus::Emit(std::string_view name) {
@@ -106,8 +109,7 @@ EventBus::Channel& EventBus::ChannelFor(std::string_view name) {
   return channels.emplace(std::string(name), Channel{}).first->second;
 }
 
-void EventBus::Deactivate(Channel& channel, Entry& entry) noexcept {
-  entry.active = false;
+void EventBus::ReleaseInactive(Channel& channel) noexcept {
   // A handler may be removing itself, so its callable is only destroyed once no emit walks the channel.
   if (channel.emitDepth == 0) {
     Compact(channel);

@@ -80,7 +80,7 @@ class EventBus {
 
   void Dispatch(std::string_view name, const EventValue& data);
   Channel& ChannelFor(std::string_view name);
-  static void Deactivate(Channel& channel, Entry& entry) noexcept;
+  static void ReleaseInactive(Channel& channel) noexcept;
   static void Compact(Channel& channel) noexcept;
 
   // Channels are never erased, so the pointers in channelOfId stay valid for the bus's life.
