@@ -1,0 +1,172 @@
+#include "engine/events/event_bus.h"
+
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Records which handlers ran, in order, so the order rules can be checked in one line.
+struct RunLog {
+  std::vector<std::string> runs;
+  EventBus::Handler Record(std::string label) {
+    return [this, label = std::move(label)](const EventArgs&) { runs.push_back(label); };
+  }
+};
+
+TEST(EventBusEmit, HandlersRunInSubscriptionOrderBeforeEmitReturns) {
+  EventBus bus;
+  RunLog log;
+  (void)bus.Subscribe("LoadLevel", log.Record("first"));
+  (void)bus.Subscribe("LoadLevel", log.Record("second"));
+  (void)bus.Subscribe("SpendCoin", log.Record("other name"));
+  (void)bus.Subscribe("LoadLevel", log.Record("third"));
+
+  bus.Emit("LoadLevel");
+  EXPECT_THAT(log.runs, ElementsAre("first", "second", "third"));
+  bus.Emit("LoadLevel");
+  EXPECT_EQ(log.runs.size(), 6U);
+}
+
+TEST(EventBusEmit, NameWithoutHandlersIsIgnored) {
+  EventBus bus;
+  bus.Emit("RecycleLevel");
+  bus.Emit("RecycleLevel", EventValue{true});
+  EXPECT_EQ(bus.HandlerCount("RecycleLevel"), 0U);
+  EXPECT_THAT(bus.GetList("RecycleLevel"), IsEmpty());
+}
+
+TEST(EventBusEmit, HandlerReceivesNameAndData) {
+  struct Case {
+    EventValue sent;
+    bool asBool;
+  };
+  const std::vector<Case> cases = {
+      {EventValue{}, false},  {EventValue{true}, true},  {EventValue{false}, false},
+      {EventValue{1}, false}, {EventValue{1.0f}, false}, {EventValue{std::string("true")}, false},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testing::Message() << "alternative " << testCase.sent.index());
+    EventBus bus;
+    std::string seenName;
+    EventValue seenData;
+    bool seenBool = !testCase.asBool;
+    (void)bus.Subscribe("ChangeMusic", [&](const EventArgs& args) {
+      seenName = std::string(args.name);
+      seenData = args.data;
+      seenBool = args.DataAsBool();
+    });
+    bus.Emit(std::string("Change") + "Music", testCase.sent);
+    EXPECT_EQ(seenName, "ChangeMusic");
+    EXPECT_EQ(seenData, testCase.sent);
+    EXPECT_EQ(seenBool, testCase.asBool);
+  }
+}
+
+TEST(EventBusEmit, EmitWithoutValueDeliversMonostate) {
+  EventBus bus;
+  bool sawMonostate = false;
+  (void)bus.Subscribe("EndGame", [&](const EventArgs& args) {
+    sawMonostate = std::holds_alternative<std::monostate>(args.data);
+  });
+  bus.Emit("EndGame");
+  EXPECT_TRUE(sawMonostate);
+}
+
+TEST(EventBusList, AttachedListReachesHandlersAndReaders) {
+  EventBus bus;
+  std::vector<EventValue> seen;
+  (void)bus.Subscribe("ChangeSkin",
+                      [&](const EventArgs& args) { seen.assign(args.list.begin(), args.list.end()); });
+
+  bus.SetList("ChangeSkin", {EventValue{0}, EventValue{7}});
+  bus.Emit("ChangeSkin");
+  EXPECT_THAT(seen, ElementsAre(EventValue{0}, EventValue{7}));
+  EXPECT_THAT(bus.GetList("ChangeSkin"), ElementsAre(EventValue{0}, EventValue{7}));
+
+  bus.SetList("ChangeSkin", {EventValue{0}, EventValue{3}});
+  bus.Emit("ChangeSkin");
+  EXPECT_THAT(seen, ElementsAre(EventValue{0}, EventValue{3}));
+}
+
+TEST(EventBusList, ListIsKeptPerNameAndWithoutHandlers) {
+  EventBus bus;
+  bus.SetList("A", {EventValue{1}});
+  bus.SetList("B", {EventValue{std::string("b")}, EventValue{2.5f}});
+  EXPECT_THAT(bus.GetList("A"), ElementsAre(EventValue{1}));
+  EXPECT_THAT(bus.GetList("B"), ElementsAre(EventValue{std::string("b")}, EventValue{2.5f}));
+  EXPECT_THAT(bus.GetList("C"), IsEmpty());
+
+  std::size_t listSize = 99;
+  (void)bus.Subscribe("C", [&](const EventArgs& args) { listSize = args.list.size(); });
+  bus.Emit("C");
+  EXPECT_EQ(listSize, 0U);
+}
+
+TEST(EventBusList, ReplacementBySomeHandlerIsSeenByLaterHandlers) {
+  EventBus bus;
+  bus.SetList("ChangeSkin", {EventValue{0}, EventValue{1}});
+  (void)bus.Subscribe("ChangeSkin", [&](const EventArgs&) {
+    bus.SetList("ChangeSkin", {EventValue{0}, EventValue{9}});
+  });
+  std::vector<EventValue> seenLater;
+  (void)bus.Subscribe("ChangeSkin",
+                      [&](const EventArgs& args) { seenLater.assign(args.list.begin(), args.list.end()); });
+  bus.Emit("ChangeSkin");
+  EXPECT_THAT(seenLater, ElementsAre(EventValue{0}, EventValue{9}));
+}
+
+TEST(EventBusUnsubscribe, RemovesOnlyThatHandlerAndIgnoresStaleIds) {
+  EventBus bus;
+  RunLog log;
+  const SubscriptionId first = bus.Subscribe("SpendCoin", log.Record("first"));
+  (void)bus.Subscribe("SpendCoin", log.Record("second"));
+
+  bus.Unsubscribe(first);
+  bus.Unsubscribe(first);
+  bus.Unsubscribe(SubscriptionId{});
+  bus.Unsubscribe(SubscriptionId{12345});
+  bus.Emit("SpendCoin");
+  EXPECT_THAT(log.runs, ElementsAre("second"));
+  EXPECT_EQ(bus.HandlerCount("SpendCoin"), 1U);
+}
+
+TEST(EventBusUnsubscribe, IdsAreNeverReused) {
+  EventBus bus;
+  const SubscriptionId old = bus.Subscribe("A", [](const EventArgs&) {});
+  bus.Unsubscribe(old);
+  RunLog log;
+  const SubscriptionId fresh = bus.Subscribe("A", log.Record("fresh"));
+  EXPECT_NE(old, fresh);
+  bus.Unsubscribe(old);
+  bus.Emit("A");
+  EXPECT_THAT(log.runs, ElementsAre("fresh"));
+}
+
+TEST(EventBusUnsubscribe, AllForOneNameLeavesOtherNames) {
+  EventBus bus;
+  RunLog log;
+  const SubscriptionId a1 = bus.Subscribe("A", log.Record("a1"));
+  (void)bus.Subscribe("A", log.Record("a2"));
+  (void)bus.Subscribe("B", log.Record("b"));
+
+  bus.UnsubscribeAll("A");
+  bus.UnsubscribeAll("never used");
+  bus.Unsubscribe(a1);  // already gone with the rest of "A"
+  bus.Emit("A");
+  bus.Emit("B");
+  EXPECT_THAT(log.runs, ElementsAre("b"));
+
+  (void)bus.Subscribe("A", log.Record("a3"));
+  bus.Emit("A");
+  EXPECT_THAT(log.runs, ElementsAre("b", "a3"));
+}
+
+}  // namespace
+}  // namespace engine
