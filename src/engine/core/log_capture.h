@@ -14,6 +14,7 @@ struct CapturedLine {
   Level level = Level::Info;
   std::string module;
   std::string message;  ///< The formatted text after "[module] ".
+  friend bool operator==(const CapturedLine&, const CapturedLine&) = default;
 };
 
 /// While alive, records every line written, with logging forced on; the switch itself is left untouched.
