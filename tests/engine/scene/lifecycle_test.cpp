@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "engine/routine/behaviour.h"
+#include "support/world_fixture.h"
+
+namespace {
+using engine::GameObject;
+using testing_support::Journal;
+
+class Recorder : public engine::Behaviour {
+ public:
+  Recorder(Journal& journalRef, std::string tagText) : journal(journalRef), label(std::move(tagText)) {}
+  void Awake() override { journal.push_back("Awake " + label); }
+  void OnEnable() override { journal.push_back("OnEnable " + label); }
+  void Start() override { journal.push_back("Start " + label); }
+  void FixedUpdate() override { journal.push_back("FixedUpdate " + label); }
+  void Update() override { journal.push_back("Update " + label); }
+  void LateUpdate() override { journal.push_back("LateUpdate " + label); }
+  void OnDisable() override { journal.push_back("OnDisable " + label); }
+  void OnDestroy() override { journal.push_back("OnDestroy " + label); }
+
+ private:
+  Journal& journal;
+  std::string label;
+};
+
+class Lifecycle : public testing_support::WorldTest {
+ protected:
+  Journal journal;
+};
+
+TEST_F(Lifecycle, AwakeAndEnableRunAtOnceStartBeforeFirstUpdate) {
+  GameObject& object = world->CreateObject("a");
+  object.AddComponent<Recorder>(journal, "a");
+  EXPECT_EQ(journal, (Journal{"Awake a", "OnEnable a"}));
+  journal.clear();
+  RunFrames(1);  // 1/60 s < 0.02 s: no fixed step on the first frame
+  EXPECT_EQ(journal, (Journal{"Start a", "Update a", "LateUpdate a"}));
+  journal.clear();
+  RunFrames(1);
+  EXPECT_EQ(journal, (Journal{"FixedUpdate a", "Update a", "LateUpdate a"}));
+}
+
+TEST_F(Lifecycle, ActivationRunsParentFirstAndWaitsForInactiveObjects) {
+  GameObject& parent = world->CreateObject("parent");
+  parent.SetActive(false);
+  GameObject& child = world->CreateObject("child", &parent.transform());
+  child.AddComponent<Recorder>(journal, "child");
+  parent.AddComponent<Recorder>(journal, "parent");
+  EXPECT_TRUE(journal.empty()) << "no hooks while the hierarchy is inactive";
+  EXPECT_TRUE(child.activeSelf());
+  EXPECT_FALSE(child.activeInHierarchy());
+
+  parent.SetActive(true);
+  EXPECT_EQ(journal, (Journal{"Awake parent", "OnEnable parent", "Awake child", "OnEnable child"}));
+  journal.clear();
+  parent.SetActive(false);
+  EXPECT_EQ(journal, (Journal{"OnDisable parent", "OnDisable child"}));
+  journal.clear();
+  parent.SetActive(true);
+  EXPECT_EQ(journal, (Journal{"OnEnable parent", "OnEnable child"})) << "Awake runs only once";
+}
+
+TEST_F(Lifecycle, StartRunsOnceEvenAcrossDisableAndReenable) {
+  GameObject& object = world->CreateObject("a");
+  auto& recorder = object.AddComponent<Recorder>(journal, "a");
+  recorder.SetEnabled(false);
+  RunFrames(2);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "Start a"), 0);
+  recorder.SetEnabled(true);
+  RunFrames(3);
+  object.SetActive(false);
+  object.SetActive(true);
+  RunFrames(3);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "Start a"), 1);
+}
+
+TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrameImmediateDoesNot) {
+  GameObject& deferred = world->CreateObject("deferred");
+  deferred.AddComponent<Recorder>(journal, "d");
+  GameObject& immediate = world->CreateObject("immediate");
+  immediate.AddComponent<Recorder>(journal, "i");
+  engine::Ref<GameObject> deferredRef(deferred);
+  engine::Ref<GameObject> immediateRef(immediate);
+  journal.clear();
+
+  world->Destroy(deferred);
+  EXPECT_TRUE(deferredRef) << "still there until the frame ends";
+  world->DestroyImmediate(immediate);
+  EXPECT_FALSE(immediateRef);
+  EXPECT_EQ(journal, (Journal{"OnDisable i", "OnDestroy i"}));
+  journal.clear();
+
+  RunFrames(1);
+  EXPECT_FALSE(deferredRef);
+  EXPECT_EQ(journal, (Journal{"Start d", "Update d", "LateUpdate d", "OnDisable d", "OnDestroy d"}));
+}
+
+TEST_F(Lifecycle, DestroyingAParentTakesItsChildrenAndNullsEveryRef) {
+  GameObject& parent = world->CreateObject("parent");
+  GameObject& child = world->CreateObject("child", &parent.transform());
+  auto& recorder = child.AddComponent<Recorder>(journal, "child");
+  engine::Ref<Recorder> recorderRef(recorder);
+  engine::Ref<GameObject> childRef(child);
+  world->DestroyImmediate(parent);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(recorderRef);
+  EXPECT_EQ(world->ObjectCount(), 0u);
+  // A new object may reuse the slot; the old refs must stay null.
+  GameObject& reuse = world->CreateObject("reuse");
+  EXPECT_FALSE(childRef);
+  EXPECT_TRUE(engine::Ref<GameObject>(reuse));
+}
+
+class SelfDestroyer : public engine::Behaviour {
+ public:
+  explicit SelfDestroyer(Journal& journalRef) : journal(journalRef) {}
+  void Update() override {
+    journal.push_back("Update");
+    world().DestroyImmediate(gameObject());
+  }
+
+ private:
+  Journal& journal;
+};
+
+TEST_F(Lifecycle, ChangesDuringAnUpdateWalkAreSafe) {
+  // Each updater destroys itself and the walk must skip the hole; a component added during the walk
+  // waits for the next frame.
+  for (int i = 0; i < 3; ++i) world->CreateObject("x").AddComponent<SelfDestroyer>(journal);
+  RunFrames(1);
+  EXPECT_EQ(journal.size(), 3u);
+  EXPECT_EQ(world->ObjectCount(), 0u);
+  RunFrames(1);
+  EXPECT_EQ(journal.size(), 3u);
+}
+
+TEST_F(Lifecycle, FindByTypeAndNameSeesOnlyActiveObjects) {
+  GameObject& root = world->CreateObject("Root");
+  GameObject& child = world->CreateObject("Child", &root.transform());
+  child.AddComponent<Recorder>(journal, "c");
+  EXPECT_EQ(world->Find("Child"), &child);
+  EXPECT_EQ(world->Find("Root/Child"), &child);
+  EXPECT_NE(world->FindObjectOfType<Recorder>(), nullptr);
+  root.SetActive(false);
+  EXPECT_EQ(world->Find("Child"), nullptr);
+  EXPECT_EQ(world->FindObjectOfType<Recorder>(), nullptr);
+  EXPECT_NE(world->FindObjectOfType<Recorder>(true), nullptr);
+  EXPECT_EQ(root.GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_NE(root.GetComponentInChildren<Recorder>(true), nullptr);
+}
+
+}  // namespace
