@@ -104,8 +104,6 @@ class Track {
   [[nodiscard]] std::int64_t Size() const noexcept { return static_cast<std::int64_t>(samples_.size()); }
   /// True for a seamless loop.
   [[nodiscard]] bool Loops() const noexcept { return loops_; }
-  /// The samples.
-  [[nodiscard]] const std::vector<float>& Samples() const noexcept { return samples_; }
   /// The samples, for in-place processing.
   [[nodiscard]] std::vector<float>& MutableSamples() noexcept { return samples_; }
 
