@@ -1,0 +1,117 @@
+#include "engine/prefs/owned_sqlite_file.h"
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <string>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+// Long enough to ride over another connection's checkpoint, short enough not to freeze start-up.
+constexpr int kBusyTimeoutMs = 250;
+
+enum class Verdict { kOurs, kNotOurs, kUnavailable };
+
+struct OpenAttempt {
+  SqliteDb db;
+  Verdict verdict = Verdict::kUnavailable;
+  std::string reason;
+};
+
+OpenAttempt Failed(SqliteDb& db) {
+  const SqliteFailure failure = db.Failure();
+  const bool damaged = failure == SqliteFailure::kNotADatabase || failure == SqliteFailure::kCorrupt;
+  return {SqliteDb{}, damaged ? Verdict::kNotOurs : Verdict::kUnavailable, db.ErrorMessage()};
+}
+
+OpenAttempt TryOpen(const std::filesystem::path& file, const OwnedSqliteFileDef& def) {
+  SqliteDb db = SqliteDb::Open(file);
+  if (!db.IsOpen()) return Failed(db);
+  db.SetBusyTimeout(kBusyTimeoutMs);
+
+  const std::optional<std::int64_t> pageCount = db.QueryInt64("PRAGMA page_count");
+  if (!pageCount) return Failed(db);
+  if (*pageCount == 0) {
+    // A new file: stamp it and create the tables in one transaction, so a kill here leaves an empty file
+    // (which is simply new again) rather than an unstamped store.
+    const std::string stamp = "PRAGMA application_id = " + std::to_string(def.applicationId) + ";";
+    if (!db.Execute("BEGIN IMMEDIATE;") || !db.Execute(stamp) || !db.Execute(def.schemaSql) ||
+        !db.Execute("COMMIT;")) {
+      return Failed(db);
+    }
+  } else {
+    const std::optional<std::int64_t> applicationId = db.QueryInt64("PRAGMA application_id");
+    if (!applicationId) return Failed(db);
+    if (*applicationId != def.applicationId) {
+      return {SqliteDb{}, Verdict::kNotOurs, "application id " + std::to_string(*applicationId)};
+    }
+    const std::optional<std::string> check = db.QueryText("PRAGMA quick_check(1)");
+    if (!check) return Failed(db);
+    if (*check != "ok") return {SqliteDb{}, Verdict::kNotOurs, *check};
+    if (!db.Execute(def.schemaSql)) return Failed(db);
+  }
+
+  const std::optional<std::string> journalMode = db.QueryText("PRAGMA journal_mode = WAL");
+  if (!journalMode) return Failed(db);
+  if (*journalMode != "wal") {
+    spdlog::warn("[{}] {} stays in journal mode {}; writes are still committed one by one", def.logTag,
+                 file.string(), *journalMode);
+  }
+  return {std::move(db), Verdict::kOurs, {}};
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& file, std::string_view suffix) {
+  std::filesystem::path result = file;
+  result += suffix;
+  return result;
+}
+
+// The side files go with the main file: a stale write-ahead log left beside a fresh store would be replayed
+// into it.
+bool MoveAside(const std::filesystem::path& file, const OwnedSqliteFileDef& def, std::string_view reason) {
+  const auto unixSeconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  const std::filesystem::path aside = WithSuffix(file, ".corrupt-" + std::to_string(unixSeconds.count()));
+  std::error_code error;
+  std::filesystem::rename(file, aside, error);
+  if (error) {
+    spdlog::error("[{}] {} is not a readable store ({}) and cannot be moved aside: {}", def.logTag,
+                  file.string(), reason, error.message());
+    return false;
+  }
+  for (const std::string_view sideSuffix : {"-wal", "-journal"}) {
+    const std::filesystem::path side = WithSuffix(file, sideSuffix);
+    std::filesystem::rename(side, WithSuffix(aside, sideSuffix), error);
+    if (error) std::filesystem::remove(side, error);
+  }
+  std::filesystem::remove(WithSuffix(file, "-shm"), error);
+  spdlog::warn("[{}] {} is not a readable store ({}); moved it to {} and started a fresh one", def.logTag,
+               file.string(), reason, aside.string());
+  return true;
+}
+
+}  // namespace
+
+SqliteDb OpenOwnedSqliteFile(const std::filesystem::path& file, const OwnedSqliteFileDef& def) {
+  std::error_code error;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
+  if (error) {
+    spdlog::error("[{}] cannot create the folder of {}: {}", def.logTag, file.string(), error.message());
+    return {};
+  }
+
+  OpenAttempt attempt = TryOpen(file, def);
+  if (attempt.verdict == Verdict::kNotOurs) {
+    if (!MoveAside(file, def, attempt.reason)) return {};
+    attempt = TryOpen(file, def);
+  }
+  if (attempt.verdict != Verdict::kOurs) {
+    spdlog::error("[{}] cannot open {}: {}", def.logTag, file.string(), attempt.reason);
+    return {};
+  }
+  return std::move(attempt.db);
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/prefs/sqlite_db.h"
+
+namespace engine {
+
+/// The persisted key-value store: ints, floats and texts by key in one SQLite file. Reads come from memory;
+/// every change is committed to the file before the call returns. Main thread only.
+class Prefs {
+ public:
+  /// Opens or creates the store file; a file that is not a readable store of ours is moved aside
+  /// (path + ".corrupt-<unix seconds>") with one log line, and a fresh store is created in its place.
+  /// When no file can be used at all the store keeps its values in memory for this run.
+  explicit Prefs(std::filesystem::path file);
+
+  /// True when the key holds a value of any kind.
+  [[nodiscard]] bool HasKey(std::string_view key) const;
+  /// The key's value, or the fallback when the key is absent or holds another kind.
+  [[nodiscard]] int GetInt(std::string_view key, int fallback = 0) const;
+  [[nodiscard]] float GetFloat(std::string_view key, float fallback = 0.0f) const;  ///< see GetInt
+  [[nodiscard]] std::string GetString(std::string_view key,
+                                      std::string_view fallback = {}) const;  ///< see GetInt
+
+  /// Sets the key to this value and kind, committed before it returns.
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);              ///< see SetInt
+  void SetString(std::string_view key, std::string_view value);  ///< see SetInt
+  /// Removes one key; absent keys are fine.
+  void DeleteKey(std::string_view key);
+  /// Removes every key.
+  void DeleteAll();
+
+  /// The store file this object was opened on.
+  [[nodiscard]] const std::filesystem::path& File() const { return file_; }
+
+ private:
+  using Value = std::variant<int, float, std::string>;
+
+  void LoadAll();
+  void Store(std::string_view key, Value value);
+  [[nodiscard]] const Value* Find(std::string_view key) const;
+
+  std::filesystem::path file_;
+  std::map<std::string, Value, std::less<>> values_;
+  SqliteDb db_;
+  SqliteStatement upsertStatement_;
+  SqliteStatement deleteKeyStatement_;
+  SqliteStatement deleteAllStatement_;
+};
+
+}  // namespace engine
