@@ -25,6 +25,10 @@ class UserConfig {
   /// Keeps both references; nothing is read until Init.
   UserConfig(engine::Prefs& store, UserConfigLinks links);
 
+  /// The game's progress over the live World's store, reporting through the analytics bridge; made on
+  /// first use. A World with another store (a new test, a new run) gets a fresh object.
+  static UserConfig& Instance();
+
   /// Loads everything from the store, marking a first start and granting skin 0 on it; call once, first.
   void Init();
 

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string objectName, std::unique_ptr<Transform> transform)
-    : Object(std::move(objectName)), owningWorld(&world), transformComponent(transform.get()) {
+GameObject::GameObject(World& world, std::string label, std::unique_ptr<Transform> transform)
+    : Object(std::move(label)), owningWorld(&world), transformComponent(transform.get()) {
   transform->owner = this;
   transform->takesPhase = {};
   components.push_back(std::move(transform));

@@ -26,13 +26,11 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   [[nodiscard]] ObjectId Id() const noexcept { return id; }
-  [[nodiscard]] const std::string& Name() const noexcept { return name; }
-  void SetName(std::string newName) { name = std::move(newName); }
-
- protected:
-  std::string name;
+  [[nodiscard]] const std::string& Name() const noexcept { return objectName; }
+  void SetName(std::string newName) { objectName = std::move(newName); }
 
  private:
+  std::string objectName;
   ObjectId id;
 };
 
