@@ -10,6 +10,7 @@
 #include "core/progress/gameplay_variables.h"
 #include "core/progress/int_array_text.h"
 #include "core/progress/local_date_text.h"
+#include "engine/prefs/prefs.h"
 
 namespace dm {
 

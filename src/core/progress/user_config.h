@@ -8,7 +8,10 @@
 
 #include "core/catalog/info_item.h"
 #include "core/progress/user_property_reporter.h"
-#include "engine/prefs/prefs.h"
+
+namespace engine {
+class Prefs;
+}
 
 namespace dm {
 

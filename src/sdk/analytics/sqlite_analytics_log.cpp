@@ -112,26 +112,21 @@ void SqliteAnalyticsLog::LogEvent(std::string_view name, std::string_view parame
 }
 
 void SqliteAnalyticsLog::LogEvent(std::string_view name, std::span<const Parameter> parameters) {
-  const std::string json = ParametersToJson(parameters);
-  const std::int64_t timeMs = NowMs();
-  const std::lock_guard lock(mutex_);
-  if (!db_.IsOpen()) return;
-  engine::SqliteStatement& insert = insertEventStatement_;
-  if (!insert.BindInt64(1, timeMs) || !insert.BindText(2, name) || !insert.BindText(3, json) ||
-      !insert.Run()) {
-    spdlog::warn("[analytics] dropped event {}: {}", name, db_.ErrorMessage());
-    insert.Reset();
-  }
+  Append(insertEventStatement_, "event", name, ParametersToJson(parameters));
 }
 
 void SqliteAnalyticsLog::SetUserProperty(std::string_view name, std::string_view value) {
+  Append(insertPropertyStatement_, "user property", name, value);
+}
+
+void SqliteAnalyticsLog::Append(engine::SqliteStatement& insert, std::string_view kind, std::string_view name,
+                                std::string_view payload) {
   const std::int64_t timeMs = NowMs();
   const std::lock_guard lock(mutex_);
   if (!db_.IsOpen()) return;
-  engine::SqliteStatement& insert = insertPropertyStatement_;
-  if (!insert.BindInt64(1, timeMs) || !insert.BindText(2, name) || !insert.BindText(3, value) ||
+  if (!insert.BindInt64(1, timeMs) || !insert.BindText(2, name) || !insert.BindText(3, payload) ||
       !insert.Run()) {
-    spdlog::warn("[analytics] dropped user property {}: {}", name, db_.ErrorMessage());
+    spdlog::warn("[analytics] dropped {} {}: {}", kind, name, db_.ErrorMessage());
     insert.Reset();
   }
 }

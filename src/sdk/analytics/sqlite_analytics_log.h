@@ -46,6 +46,9 @@ class SqliteAnalyticsLog final : public AnalyticsService {
   [[nodiscard]] const std::filesystem::path& File() const { return file_; }
 
  private:
+  // Adds one row (time, name, payload) through an insert statement of ours; a failure is logged and dropped.
+  void Append(engine::SqliteStatement& insert, std::string_view kind, std::string_view name,
+              std::string_view payload);
   [[nodiscard]] std::int64_t NowMs() const;
 
   std::filesystem::path file_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/progress/user_config.h"
+#include "engine/prefs/prefs.h"
 #include "engine/prefs/temp_folder.h"
 
 namespace dm::test {

@@ -18,8 +18,8 @@ using dm::test::Game;
 using dm::test::LocalTime;
 
 // The clock of every daily-bonus case: mid-afternoon on 4 March 2024, local time.
-constexpr std::string_view kToday = "2024-03-04 00:00:00";
-constexpr std::string_view kYesterday = "2024-03-03 00:00:00";
+constexpr const char* kToday = "2024-03-04 00:00:00";
+constexpr const char* kYesterday = "2024-03-03 00:00:00";
 
 TEST(UserConfigDailyBonus, FollowsTheClaimedDaysAndTheLastClaimDate) {
   const struct {
@@ -30,10 +30,10 @@ TEST(UserConfigDailyBonus, FollowsTheClaimedDaysAndTheLastClaimDate) {
     std::vector<std::string> reported;
   } cases[] = {
       {"first day", 0, nullptr, true, {"1"}},
-      {"first day ignores the date", 0, kToday.data(), true, {"1"}},
-      {"all seven claimed", 7, kYesterday.data(), false, {}},
-      {"claimed today", 3, kToday.data(), false, {}},
-      {"claimed yesterday", 3, kYesterday.data(), true, {"4"}},
+      {"first day ignores the date", 0, kToday, true, {"1"}},
+      {"all seven claimed", 7, kYesterday, false, {}},
+      {"claimed today", 3, kToday, false, {}},
+      {"claimed yesterday", 3, kYesterday, true, {"4"}},
       {"claimed last week", 6, "2024-02-26 00:00:00", true, {"7"}},
       {"claim stored late yesterday", 3, "2024-03-03 23:30:00", false, {}},
       {"claim date in the future", 3, "2024-03-06 00:00:00", false, {}},
@@ -47,7 +47,6 @@ TEST(UserConfigDailyBonus, FollowsTheClaimedDaysAndTheLastClaimDate) {
     game.Store().SetInt(Keys::dailyLogin, testCase.dailyLogin);
     if (testCase.lastClaim != nullptr) game.Store().SetString(Keys::lastTimeOpen, testCase.lastClaim);
     game.Config().Init();
-    game.now = LocalTime(2024, 3, 4, 15);
 
     EXPECT_EQ(game.Config().CanShowDailyBonus(), testCase.offered);
     EXPECT_EQ(game.reporter.daysPlayed, testCase.reported);
