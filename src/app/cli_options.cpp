@@ -31,7 +31,8 @@ bool ParseSizeSpec(const std::string& text, int& width, int& height) {
   if (x == std::string::npos) return false;
   int w = 0;
   int h = 0;
-  if (!ParsePositive(std::string_view(text).substr(0, x), w) || !ParsePositive(std::string_view(text).substr(x + 1), h)) {
+  if (!ParsePositive(std::string_view(text).substr(0, x), w) ||
+      !ParsePositive(std::string_view(text).substr(x + 1), h)) {
     return false;
   }
   width = w;
@@ -43,7 +44,8 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
   CLI::App cli{"Drink Mix: pour, mix and serve drinks"};
   std::vector<std::string> shots;
   std::string size;
-  cli.add_flag("--headless", options.headless, "no window: offscreen video, dummy audio, fixed 1/60 s frames");
+  cli.add_flag("--headless", options.headless,
+               "no window: offscreen video, dummy audio, fixed 1/60 s frames");
   cli.add_flag("--fixed-dt", options.fixedDt, "every frame lasts exactly 1/60 s");
   cli.add_option("--frames", options.frames, "stop after N frames (0 = until the window closes)")
       ->check(CLI::NonNegativeNumber);
@@ -58,7 +60,8 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
     cli.parse(argc, argv);
     for (const std::string& shot : shots) {
       CliOptions::Screenshot parsed;
-      if (!ParseScreenshotSpec(shot, parsed)) throw CLI::ValidationError("--screenshot", "expected FILE@FRAME, got " + shot);
+      if (!ParseScreenshotSpec(shot, parsed))
+        throw CLI::ValidationError("--screenshot", "expected FILE@FRAME, got " + shot);
       options.screenshots.push_back(parsed);
     }
     if (!size.empty() && !ParseSizeSpec(size, options.width, options.height)) {

@@ -14,10 +14,10 @@ struct CliOptions {
   bool fixedDt = false;
   int frames = 0;  ///< 0: until the window closes
   std::uint64_t seed = 1;
-  std::filesystem::path dataDir;  ///< empty: the XDG data directory
+  std::filesystem::path dataDir;    ///< empty: the XDG data directory
   std::filesystem::path assetsDir;  ///< empty: next to the executable
   bool log = false;
-  int width = 540;   ///< window size in pixels (portrait by default)
+  int width = 540;  ///< window size in pixels (portrait by default)
   int height = 960;
   std::string scene = "game";  ///< which scene to start: "game", or a demo scene
   struct Screenshot {

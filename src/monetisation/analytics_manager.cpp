@@ -7,19 +7,19 @@
 namespace dm {
 
 std::string AdsEventName(AdsEvent value) {
-  static constexpr const char* kNames[] = {"RewardLoad",   "RewardOffer",     "RewardClick",   "RewardShow",
-                                           "RewardFail",   "RewardComplete",  "InterFail",     "InterImpression",
-                                           "InterLoad",    "InterShow",       "InterClick"};
+  static constexpr const char* kNames[] = {"RewardLoad", "RewardOffer",    "RewardClick", "RewardShow",
+                                           "RewardFail", "RewardComplete", "InterFail",   "InterImpression",
+                                           "InterLoad",  "InterShow",      "InterClick"};
   const auto index = static_cast<std::size_t>(value);
   return index < std::size(kNames) ? kNames[index] : std::to_string(static_cast<int>(value));
 }
 
 AnalyticsManager::AnalyticsManager()
-    : AdsKey{{AdsEvent::RewardLoad, "ads_reward_load"},         {AdsEvent::RewardOffer, "ads_reward_offer"},
-             {AdsEvent::RewardClick, "ads_reward_click"},       {AdsEvent::RewardShow, "ads_reward_show"},
-             {AdsEvent::RewardFail, "ads_reward_fail"},         {AdsEvent::RewardComplete, "ads_reward_complete"},
-             {AdsEvent::InterFail, "ad_inter_fail"},            {AdsEvent::InterImpression, "ad_inter_impression"},
-             {AdsEvent::InterLoad, "ad_inter_load"},            {AdsEvent::InterShow, "ad_inter_show"},
+    : AdsKey{{AdsEvent::RewardLoad, "ads_reward_load"},   {AdsEvent::RewardOffer, "ads_reward_offer"},
+             {AdsEvent::RewardClick, "ads_reward_click"}, {AdsEvent::RewardShow, "ads_reward_show"},
+             {AdsEvent::RewardFail, "ads_reward_fail"},   {AdsEvent::RewardComplete, "ads_reward_complete"},
+             {AdsEvent::InterFail, "ad_inter_fail"},      {AdsEvent::InterImpression, "ad_inter_impression"},
+             {AdsEvent::InterLoad, "ad_inter_load"},      {AdsEvent::InterShow, "ad_inter_show"},
              {AdsEvent::InterClick, "ad_inter_click"}} {}
 
 void AnalyticsManager::Start() {
@@ -60,7 +60,8 @@ void AnalyticsManager::LogGameEvent(const std::string& eventName, const Analytic
   service->LogEvent(eventName, converted);
 }
 
-void AnalyticsManager::LogAdsEvent(AdsEvent eventType, const std::string& placement, const std::string& errorMsg) {
+void AnalyticsManager::LogAdsEvent(AdsEvent eventType, const std::string& placement,
+                                   const std::string& errorMsg) {
   const auto name = AdsKey.find(eventType);
   if (name == AdsKey.end()) {
     engine::log::Debug("analytics", "gg No such event type {}", AdsEventName(eventType));
@@ -78,7 +79,8 @@ void AnalyticsManager::SetUserProperty(const std::string& name, const std::strin
 
 using ParamValue = decltype(sdk::Parameter::value);
 
-sdk::Parameter AnalyticsManager::ParseParameter(const std::string& paramName, const AnalyticsValue& paramValue) {
+sdk::Parameter AnalyticsManager::ParseParameter(const std::string& paramName,
+                                                const AnalyticsValue& paramValue) {
   struct Convert {
     ParamValue operator()(const std::string& text) const { return text; }
     ParamValue operator()(const char* text) const { return std::string(text ? text : ""); }

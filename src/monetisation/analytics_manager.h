@@ -31,7 +31,8 @@ enum class AdsEvent {
 std::string AdsEventName(AdsEvent value);
 
 /// A value handed to the analytics parameter conversion.
-using AnalyticsValue = std::variant<std::string, const char*, int, std::int64_t, float, double, long double, bool>;
+using AnalyticsValue =
+    std::variant<std::string, const char*, int, std::int64_t, float, double, long double, bool>;
 /// Parameters in the order the caller lists them.
 using AnalyticsParameters = std::vector<std::pair<std::string, AnalyticsValue>>;
 
@@ -52,12 +53,14 @@ class AnalyticsManager final : public engine::Behaviour {
   void Start() override;
 
   void LogGameEvent(const std::string& eventName);
-  void LogGameEvent(const std::string& eventName, const std::string& paramName, const std::string& paramValue);
+  void LogGameEvent(const std::string& eventName, const std::string& paramName,
+                    const std::string& paramValue);
   void LogGameEvent(const std::string& eventName, const AnalyticsParameters& parameters);
   void LogAdsEvent(AdsEvent eventType, const std::string& placement, const std::string& errorMsg);
   void SetUserProperty(const std::string& name, const std::string& value);
   /// Text -> text; whole numbers -> 64-bit integer; real numbers -> double; anything else -> its text.
-  [[nodiscard]] static sdk::Parameter ParseParameter(const std::string& paramName, const AnalyticsValue& paramValue);
+  [[nodiscard]] static sdk::Parameter ParseParameter(const std::string& paramName,
+                                                     const AnalyticsValue& paramValue);
 
  private:
   void OnDependencies(int status);

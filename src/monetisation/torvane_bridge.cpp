@@ -10,9 +10,13 @@ void TorvaneBridge::Awake() {
   if (!registered) registered = this;
 }
 
-void TorvaneBridge::Start() { lastTimeShowAd = static_cast<float>(world().time().time); }
+void TorvaneBridge::Start() {
+  lastTimeShowAd = static_cast<float>(world().time().time);
+}
 
-engine::Prefs* TorvaneBridge::Store() const { return world().prefs(); }
+engine::Prefs* TorvaneBridge::Store() const {
+  return world().prefs();
+}
 
 void TorvaneBridge::LogEvent(const std::string& eventName) {
   if (AnalyticsManager* manager = analytics.Get()) manager->LogGameEvent(eventName);
@@ -31,16 +35,29 @@ void TorvaneBridge::SetUserProperty(const std::string& name, const std::string& 
   if (AnalyticsManager* manager = analytics.Get()) manager->SetUserProperty(name, value);
 }
 
-void TorvaneBridge::LogAdsEvent(AdsEvent eventType, const std::string& placement, const std::string& errorMsg) {
+void TorvaneBridge::LogAdsEvent(AdsEvent eventType, const std::string& placement,
+                                const std::string& errorMsg) {
   if (AnalyticsManager* manager = analytics.Get()) manager->LogAdsEvent(eventType, placement, errorMsg);
 }
 
-void TorvaneBridge::SetPropertyRetendDay(const std::string& value) { SetUserProperty("retent_type", value); }
-void TorvaneBridge::SetPropertyDayPlayed(const std::string& value) { SetUserProperty("days_playing", value); }
-void TorvaneBridge::SetPropertyLevel(const std::string& value) { SetUserProperty("level_reach", value); }
-void TorvaneBridge::SetPropertyAppVersion() { SetUserProperty("app_version", applicationVersion); }
-void TorvaneBridge::SetPropertyCoinSpend(const std::string& value) { SetUserProperty("total_spent", value); }
-void TorvaneBridge::SetPropertyCoinEarn(const std::string& value) { SetUserProperty("total_earn", value); }
+void TorvaneBridge::SetPropertyRetendDay(const std::string& value) {
+  SetUserProperty("retent_type", value);
+}
+void TorvaneBridge::SetPropertyDayPlayed(const std::string& value) {
+  SetUserProperty("days_playing", value);
+}
+void TorvaneBridge::SetPropertyLevel(const std::string& value) {
+  SetUserProperty("level_reach", value);
+}
+void TorvaneBridge::SetPropertyAppVersion() {
+  SetUserProperty("app_version", applicationVersion);
+}
+void TorvaneBridge::SetPropertyCoinSpend(const std::string& value) {
+  SetUserProperty("total_spent", value);
+}
+void TorvaneBridge::SetPropertyCoinEarn(const std::string& value) {
+  SetUserProperty("total_earn", value);
+}
 
 std::string TorvaneBridge::PaddedLevelEvent(const std::string& prefix, int level) {
   const char* padding = level <= 9 ? "00" : level <= 99 ? "0" : "";
@@ -61,16 +78,22 @@ void TorvaneBridge::LogLevelCompleteWithParameter(int level) {
   LogEvent(PaddedLevelEvent("level_complete_", level));
 }
 
-void TorvaneBridge::LogLevelFailWithParameter(int level) { LogEvent("lose_level", "level", std::to_string(level)); }
-
-void TorvaneBridge::LogSpendCurrency(const std::string& typeCurrency, int amountSpend, const std::string& itemName) {
-  LogEvent("spend_virtual_currency",
-           AnalyticsParameters{{"virtual_currency_name", typeCurrency}, {"value", amountSpend}, {"item_name", itemName}});
+void TorvaneBridge::LogLevelFailWithParameter(int level) {
+  LogEvent("lose_level", "level", std::to_string(level));
 }
 
-void TorvaneBridge::LogEarnCurrency(const std::string& typeCurrency, int amountEarn, const std::string& source) {
+void TorvaneBridge::LogSpendCurrency(const std::string& typeCurrency, int amountSpend,
+                                     const std::string& itemName) {
+  LogEvent("spend_virtual_currency",
+           AnalyticsParameters{
+               {"virtual_currency_name", typeCurrency}, {"value", amountSpend}, {"item_name", itemName}});
+}
+
+void TorvaneBridge::LogEarnCurrency(const std::string& typeCurrency, int amountEarn,
+                                    const std::string& source) {
   LogEvent("earn_virtual_currency",
-           AnalyticsParameters{{"virtual_currency_name", typeCurrency}, {"value", amountEarn}, {"source", source}});
+           AnalyticsParameters{
+               {"virtual_currency_name", typeCurrency}, {"value", amountEarn}, {"source", source}});
 }
 
 }  // namespace dm

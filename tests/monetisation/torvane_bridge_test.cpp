@@ -94,9 +94,9 @@ TEST_F(BridgeTest, LevelEventsPadTheLevelAndTellFirstStartsFromRetries) {
   bridge->LogLevelStartWithParameter(42);
   bridge->LogLevelCompleteWithParameter(123);
   bridge->LogLevelFailWithParameter(5);
-  const std::vector<std::string> expected = {"start_level", "level_start_007",   "start_level",
-                                             "level_retry_007", "start_level", "level_start_042",
-                                             "win_level",   "level_complete_123", "lose_level"};
+  const std::vector<std::string> expected = {"start_level",     "level_start_007",    "start_level",
+                                             "level_retry_007", "start_level",        "level_start_042",
+                                             "win_level",       "level_complete_123", "lose_level"};
   EXPECT_EQ(service.Names(), expected);
   ASSERT_EQ(service.events[0].parameters.size(), 1u);
   EXPECT_EQ(service.events[0].parameters[0].name, "level");

@@ -1,6 +1,5 @@
 #include "core/progress/user_config.h"
-
-#include <spdlog/spdlog.h>
+#include "engine/core/log.h"
 
 #include <algorithm>
 #include <limits>
@@ -151,13 +150,14 @@ bool UserConfig::CanShowDailyBonus() {
     daysSinceClaim = WholeDaysBetween(now, {now.date, {}});
   } else {
     const std::string claimText = store_.GetString(Keys::lastTimeOpen);
-    spdlog::debug("[progress] last daily claim {}", claimText);
+    engine::log::Debug("progress", "last daily claim {}", claimText);
     if (const std::optional<LocalDateTime> claim = ParseLocalDateTime(claimText)) {
       daysSinceClaim = WholeDaysBetween(*claim, {now.date, {}});
     } else {
       // A text from another locale or a damaged store must never lock the player out; the next claim
       // writes a date we can read.
-      spdlog::warn("[progress] cannot read the last daily claim date \"{}\"; offering the bonus", claimText);
+      engine::log::Warn("progress", "cannot read the last daily claim date \"{}\"; offering the bonus",
+                        claimText);
     }
   }
   if (daysSinceClaim < 1) return false;
@@ -185,8 +185,8 @@ bool UserConfig::CanBuySkin(int id) const {
   if (HasSkin(id)) return false;
   const std::span<const InfoItem> catalog = SkinCatalog();
   if (id < 0 || static_cast<std::size_t>(id) >= catalog.size()) {
-    spdlog::warn("[progress] skin {} is not in the catalogue of {} skins; it cannot be bought", id,
-                 catalog.size());
+    engine::log::Warn("progress", "skin {} is not in the catalogue of {} skins; it cannot be bought", id,
+                      catalog.size());
     return false;
   }
   return coin_ >= catalog[static_cast<std::size_t>(id)].price;
@@ -222,7 +222,7 @@ void UserConfig::LoadSkinOwned() {
   if (!store_.HasKey(Keys::skinOwned)) return;
   const DecodedIntArray stored = DecodeIntArray(store_.GetString(Keys::skinOwned));
   if (stored.error != IntArrayTextError::kNone) {
-    spdlog::error("[progress] {}", IntArrayErrorMessage(Keys::skinOwned, stored.error));
+    engine::log::Error("progress", "{}", IntArrayErrorMessage(Keys::skinOwned, stored.error));
     return;
   }
   skinOwned_.insert(skinOwned_.end(), stored.values.begin(), stored.values.end());

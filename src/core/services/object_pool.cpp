@@ -27,7 +27,9 @@ void ObjectPool::Start() {
   if (startupPoolMode == StartupPoolMode::Start) BuildStartupPools();
 }
 
-void ObjectPool::CreateStartupPools() { instance().BuildStartupPools(); }
+void ObjectPool::CreateStartupPools() {
+  instance().BuildStartupPools();
+}
 
 void ObjectPool::BuildStartupPools() {
   if (startupPoolsCreated) return;

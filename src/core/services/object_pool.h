@@ -54,6 +54,8 @@ class ObjectPool final : public engine::Behaviour {
 inline engine::GameObject& Spawn(const engine::Template& prefab, engine::Transform* parent = nullptr) {
   return ObjectPool::Spawn(prefab, parent);
 }
-inline void Recycle(engine::GameObject& object) { ObjectPool::Recycle(object); }
+inline void Recycle(engine::GameObject& object) {
+  ObjectPool::Recycle(object);
+}
 
 }  // namespace dm

@@ -31,9 +31,10 @@ void SoundManager::Awake() {
 void SoundManager::Start() {
   _startTimes.clear();
   engine::Ref<SoundManager> self(this);
-  musicSubscription = world().events().Subscribe(EventVariables::ChangeMusic, [self](const engine::EventArgs& args) {
-    if (SoundManager* manager = self.Get()) manager->OnMusicChanged(args);
-  });
+  musicSubscription =
+      world().events().Subscribe(EventVariables::ChangeMusic, [self](const engine::EventArgs& args) {
+        if (SoundManager* manager = self.Get()) manager->OnMusicChanged(args);
+      });
   if (const engine::Template* clips = world().resources().Load("MainSound")) {
     engine::GameObject& created = world().resources().Instantiate(*clips, &transform());
     holder = created.GetComponent<AudioClipsHolder>();
@@ -74,8 +75,8 @@ void SoundManager::PlaySound(std::shared_ptr<const engine::AudioClip> clip, bool
 }
 
 // Real time, so a paused game still hears its delayed effects; the switch is checked again on play.
-engine::Routine SoundManager::PlayDelayed(std::shared_ptr<const engine::AudioClip> clip, bool loop, float delay,
-                                          float volumeScale) {
+engine::Routine SoundManager::PlayDelayed(std::shared_ptr<const engine::AudioClip> clip, bool loop,
+                                          float delay, float volumeScale) {
   co_await engine::WaitRealtime(delay);
   PlaySound(std::move(clip), loop, 0.0f, volumeScale);
 }
@@ -101,7 +102,8 @@ void SoundManager::StopSoundMedium() {
   medium->Stop();
 }
 
-void SoundManager::PlayBGMusic(const std::string& name, bool loop, bool /*overrideMode: no playlist to stop*/) {
+void SoundManager::PlayBGMusic(const std::string& name, bool loop,
+                               bool /*overrideMode: no playlist to stop*/) {
   bool start = false;
   if (name != musicName) {
     engine::AudioClipStore* store = world().audioClips();
@@ -138,7 +140,9 @@ void SoundManager::StopBGMusic() {
 
 // The running fade-out is left for PlayBGMusic to cancel: it then restarts the music with a fade-in
 // instead of leaving it stuck at the volume the fade had reached.
-void SoundManager::ResumeBGMusic() { PlayBGMusic(musicName, music ? music->Loop() : true, true); }
+void SoundManager::ResumeBGMusic() {
+  PlayBGMusic(musicName, music ? music->Loop() : true, true);
+}
 
 void SoundManager::OnMusicChanged(const engine::EventArgs& args) {
   if (args.DataAsBool()) {

@@ -29,9 +29,13 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   owningWorld->OnComponentAttached(added);
 }
 
-Transform& Component::transform() const noexcept { return owner->transform(); }
+Transform& Component::transform() const noexcept {
+  return owner->transform();
+}
 
-World& Component::world() const noexcept { return owner->world(); }
+World& Component::world() const noexcept {
+  return owner->world();
+}
 
 void Component::SetEnabled(bool value) {
   if (isEnabled == value) return;

@@ -6,7 +6,9 @@ namespace engine {
 
 Object::Object(std::string name) : objectName(std::move(name)), id(detail::Objects().Register(this)) {}
 
-Object::~Object() { detail::Objects().Release(id); }
+Object::~Object() {
+  detail::Objects().Release(id);
+}
 
 namespace detail {
 

@@ -45,9 +45,13 @@ World& World::Current() noexcept {
   return *currentWorld;
 }
 
-bool World::Exists() noexcept { return currentWorld != nullptr; }
+bool World::Exists() noexcept {
+  return currentWorld != nullptr;
+}
 
-void World::SetPrefs(std::unique_ptr<Prefs> store) { prefsStore = std::move(store); }
+void World::SetPrefs(std::unique_ptr<Prefs> store) {
+  prefsStore = std::move(store);
+}
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
   return AddObject(std::move(name), std::make_unique<Transform>(), parent);
@@ -229,19 +233,30 @@ void World::RunPhase(Phase phase) {
     Component* component = list[i];
     if (!component || !component->started) continue;
     switch (phase) {
-      case Phase::FixedUpdate: component->FixedUpdate(); break;
-      case Phase::Update: component->Update(); break;
-      case Phase::LateUpdate: component->LateUpdate(); break;
-      case Phase::Count: break;
+      case Phase::FixedUpdate:
+        component->FixedUpdate();
+        break;
+      case Phase::Update:
+        component->Update();
+        break;
+      case Phase::LateUpdate:
+        component->LateUpdate();
+        break;
+      case Phase::Count:
+        break;
     }
   }
   --phaseWalkDepth;
   Compact(phase);
 }
 
-void World::AddSystem(WorldSystem& system) { systems.push_back(&system); }
+void World::AddSystem(WorldSystem& system) {
+  systems.push_back(&system);
+}
 
-void World::RemoveSystem(WorldSystem& system) { std::erase(systems, &system); }
+void World::RemoveSystem(WorldSystem& system) {
+  std::erase(systems, &system);
+}
 
 bool World::IsFindable(const GameObject& object, bool includeInactive) const noexcept {
   if (object.destroying || object.scene == SceneManager::kTemplateScene) return false;

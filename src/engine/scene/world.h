@@ -148,6 +148,8 @@ class World {
 };
 
 /// Destroys at the end of the frame, through the current World.
-inline void Destroy(Object& object) { World::Current().Destroy(object); }
+inline void Destroy(Object& object) {
+  World::Current().Destroy(object);
+}
 
 }  // namespace engine

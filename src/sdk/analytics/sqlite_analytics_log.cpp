@@ -1,6 +1,5 @@
 #include "sdk/analytics/sqlite_analytics_log.h"
-
-#include <spdlog/spdlog.h>
+#include "engine/core/log.h"
 
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -43,7 +42,7 @@ std::vector<Parameter> ParametersFromJson(std::string_view eventName, std::strin
   const nlohmann::json list = nlohmann::json::parse(json, nullptr, false);
   std::vector<Parameter> parameters;
   if (!list.is_array()) {
-    spdlog::warn("[analytics] event {} has unreadable parameters; listed without them", eventName);
+    engine::log::Warn("analytics", "event {} has unreadable parameters; listed without them", eventName);
     return parameters;
   }
   for (const nlohmann::json& entry : list) {
@@ -71,12 +70,12 @@ SqliteAnalyticsLog::SqliteAnalyticsLog(std::filesystem::path file, Clock now)
     : file_(std::move(file)), now_(std::move(now)) {
   db_ = engine::OpenOwnedSqliteFile(file_, {kAnalyticsApplicationId, kSchema, "analytics"});
   if (!db_.IsOpen()) {
-    spdlog::error("[analytics] no log file; events of this run are dropped");
+    engine::log::Error("analytics", "no log file; events of this run are dropped");
     return;
   }
   // A record lost to a power cut is acceptable for analytics; an fsync per event on the main thread is not.
   if (!db_.Execute("PRAGMA synchronous = NORMAL;")) {
-    spdlog::warn("[analytics] cannot set the sync mode: {}", db_.ErrorMessage());
+    engine::log::Warn("analytics", "cannot set the sync mode: {}", db_.ErrorMessage());
   }
   insertEventStatement_ = db_.Prepare("INSERT INTO events(time_ms, name, parameters) VALUES(?1, ?2, ?3)");
   insertPropertyStatement_ =
@@ -86,8 +85,8 @@ SqliteAnalyticsLog::SqliteAnalyticsLog(std::filesystem::path file, Clock now)
       db_.Prepare("SELECT value FROM user_properties WHERE name = ?1 ORDER BY id DESC LIMIT 1");
   if (!insertEventStatement_.IsValid() || !insertPropertyStatement_.IsValid() ||
       !selectEventsStatement_.IsValid() || !selectPropertyStatement_.IsValid()) {
-    spdlog::error("[analytics] {} has an unexpected layout ({}); events are dropped", file_.string(),
-                  db_.ErrorMessage());
+    engine::log::Error("analytics", "{} has an unexpected layout ({}); events are dropped", file_.string(),
+                       db_.ErrorMessage());
   }
 }
 
@@ -126,7 +125,7 @@ void SqliteAnalyticsLog::Append(engine::SqliteStatement& insert, std::string_vie
   if (!db_.IsOpen()) return;
   if (!insert.BindInt64(1, timeMs) || !insert.BindText(2, name) || !insert.BindText(3, payload) ||
       !insert.Run()) {
-    spdlog::warn("[analytics] dropped {} {}: {}", kind, name, db_.ErrorMessage());
+    engine::log::Warn("analytics", "dropped {} {}: {}", kind, name, db_.ErrorMessage());
     insert.Reset();
   }
 }
@@ -148,7 +147,7 @@ std::vector<LoggedEvent> SqliteAnalyticsLog::Events() const {
     events.push_back(std::move(event));
   }
   if (step == engine::SqliteStep::kError && db_.IsOpen()) {
-    spdlog::warn("[analytics] listing events stopped early: {}", select.ErrorMessage());
+    engine::log::Warn("analytics", "listing events stopped early: {}", select.ErrorMessage());
   }
   select.Reset();
   return events;

@@ -22,9 +22,8 @@ class PoolTest : public testing_support::WorldTest {
     root.transform().SetLocalPosition({3, 4, 0});
     root.AddComponent<Counter>();
   });
-  const engine::Template& spark = world->resources().Register("VFX/Spark", [](GameObject& root) {
-    root.AddComponent<Counter>();
-  });
+  const engine::Template& spark =
+      world->resources().Register("VFX/Spark", [](GameObject& root) { root.AddComponent<Counter>(); });
   GameObject& parent = world->CreateObject("parent");
 };
 

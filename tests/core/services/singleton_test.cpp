@@ -24,8 +24,10 @@ class LocalManager final : public dm::Singleton<LocalManager> {
 class SingletonTest : public testing_support::WorldTest {
  protected:
   void SetUp() override {
-    world->scenes().Register(0, "Loading", [](engine::World& w) { w.CreateObject("Managers").AddComponent<Manager>(); });
-    world->scenes().Register(1, "Game", [](engine::World& w) { w.CreateObject("Managers").AddComponent<Manager>(); });
+    world->scenes().Register(0, "Loading",
+                             [](engine::World& w) { w.CreateObject("Managers").AddComponent<Manager>(); });
+    world->scenes().Register(1, "Game",
+                             [](engine::World& w) { w.CreateObject("Managers").AddComponent<Manager>(); });
     world->scenes().Register(2, "Plain", [](engine::World&) {});
   }
 };
