@@ -111,6 +111,7 @@ void World::Activate(GameObject& object) {
   walkStack.push_back(Ref<GameObject>(object));
   for (std::size_t at = base; at < walkStack.size(); ++at) {
     GameObject* node = walkStack[at].Get();
+    if (!node) continue;
     node->hierarchyActive = true;
     for (Transform* child : node->transform().children) {
       if (child->gameObject().selfActive && !child->gameObject().hierarchyActive) {
@@ -141,6 +142,7 @@ void World::Deactivate(GameObject& object) {
   walkStack.push_back(Ref<GameObject>(object));
   for (std::size_t at = base; at < walkStack.size(); ++at) {
     GameObject* node = walkStack[at].Get();
+    if (!node) continue;
     node->hierarchyActive = false;
     for (Transform* child : node->transform().children) {
       if (child->gameObject().hierarchyActive) walkStack.push_back(Ref<GameObject>(child->gameObject()));
