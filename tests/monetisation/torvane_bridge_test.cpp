@@ -6,6 +6,7 @@
 #include "engine/prefs/prefs.h"
 #include "monetisation/analytics_manager.h"
 #include "monetisation/torvane_bridge.h"
+#include "support/temp_folder.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -47,9 +48,7 @@ class RecordingAnalytics final : public sdk::AnalyticsService {
 class BridgeTest : public testing_support::WorldTest {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("bridge_test_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    world->SetPrefs(std::make_unique<engine::Prefs>(dir / "progress.db"));
+    world->SetPrefs(std::make_unique<engine::Prefs>(folder / "progress.db"));
     engine::GameObject& object = world->CreateObject("TorvaneBridge");
     object.SetActive(false);
     analytics = &object.AddComponent<AnalyticsManager>();
@@ -60,9 +59,8 @@ class BridgeTest : public testing_support::WorldTest {
     object.SetActive(true);
     RunFrames(1);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
-  std::filesystem::path dir;
+  dm::test::TempFolder folder;
   RecordingAnalytics service;
   AnalyticsManager* analytics = nullptr;
   TorvaneBridge* bridge = nullptr;

@@ -9,7 +9,7 @@
 
 #include "core/progress/user_config.h"
 #include "engine/prefs/prefs.h"
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace dm::test {
 

@@ -6,7 +6,7 @@
 #include "core/progress/gameplay_variables.h"
 #include "core/progress/progress_game.h"
 #include "core/progress/user_config.h"
-#include "engine/prefs/captured_log.h"
+#include "support/captured_log.h"
 
 namespace dm {
 namespace {

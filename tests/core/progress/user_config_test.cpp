@@ -9,7 +9,7 @@
 #include "core/progress/local_date_text.h"
 #include "core/progress/progress_game.h"
 #include "engine/prefs/prefs.h"
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace dm {
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/events/event_bus.h"
 #include "engine/prefs/prefs.h"
+#include "support/temp_folder.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -19,9 +20,7 @@ using dm::UserConfig;
 class SoundManagerTest : public testing_support::WorldTest {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("sound_test_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    world->SetPrefs(std::make_unique<engine::Prefs>(dir / "progress.db"));
+    world->SetPrefs(std::make_unique<engine::Prefs>(folder / "progress.db"));
     world->SetAudio(&device, &clips);
     dm::RegisterSoundTemplates(world->resources());
     UserConfig::Instance().Init();
@@ -31,12 +30,8 @@ class SoundManagerTest : public testing_support::WorldTest {
     manager = SoundManager::instance();
     RunFrames(1);  // the clip holder starts and indexes its clips
   }
-  void TearDown() override {
-    world.reset();
-    std::filesystem::remove_all(dir);
-  }
 
-  std::filesystem::path dir;
+  dm::test::TempFolder folder;
   engine::AudioDevice device;
   engine::AudioClipStore clips{device, DM_ASSETS_DIR};
   SoundManager* manager = nullptr;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/prefs/captured_log.h"
+#include "support/captured_log.h"
 #include "engine/prefs/sqlite_db.h"
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/prefs/captured_log.h"
+#include "support/captured_log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/sqlite_db.h"
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace sdk {
 namespace {
