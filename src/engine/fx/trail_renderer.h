@@ -56,7 +56,9 @@ class TrailRenderer final : public Component {
   /// Appends nothing when fewer than two points are live.
   void AppendGeometry(std::vector<SpriteVertex>& vertices, std::vector<std::uint32_t>& indices) const;
 
+  /// Clears, so an object reactivated somewhere else does not streak from where it was.
   void OnEnable() override;
+  /// Ages points on the game clock, drops expired ones and records the object's position after tweens.
   void LateUpdate() override;
 
  private:

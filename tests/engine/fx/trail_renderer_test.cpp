@@ -4,6 +4,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include "engine/fx/allocation_counter.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -222,6 +223,32 @@ TEST_F(TrailTest, AFullRingDropsTheOldestPointAndKeepsTheNewestInOrder) {
   EXPECT_EQ(strip.indices.size(), 18u);
   EXPECT_NEAR(strip.vertices.front().position.x, 8.0f, 1e-5f);
   EXPECT_NEAR(strip.vertices.back().position.x, 11.0f, 1e-5f);
+}
+
+TEST_F(TrailTest, RecordingAndDrawingAllocateNothingOnceTheBuffersHaveGrown) {
+  TrailRenderer& trail = MakeTrail(32);
+  trail.time = 0.3f;
+  trail.minVertexDistance = 0.02f;
+  Strip strip;
+  const auto moveAndDraw = [&](int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+      const float angle = static_cast<float>(frame) * 0.1f;
+      object->transform().SetPosition({std::cos(angle) * 2.0f, std::sin(angle) * 2.0f, 0.0f});
+      RunFrames(1);
+      strip.vertices.clear();
+      strip.indices.clear();
+      trail.AppendGeometry(strip.vertices, strip.indices);
+    }
+  };
+  moveAndDraw(60);
+  fx_test::AllocationCounter allocations;
+  moveAndDraw(300);
+  if (fx_test::AllocationCounter::Available()) {
+    EXPECT_EQ(allocations.Count(), 0u);
+  }
+  EXPECT_EQ(trail.Capacity(), 32u);
+  EXPECT_EQ(strip.vertices.size(), 2 * trail.PointCount())
+      << "a point a frame: the newest one is the live end";
 }
 
 }  // namespace
