@@ -134,7 +134,9 @@ TEST_F(Triggers, ConcaveZoneOfSeveralPiecesReportsOnce) {
   Rigidbody2D& ball = Ball("ball", {-6.0f, -0.5f}, 0.4f);
   ball.SetGravityScale(0.0f);
   ball.SetVelocity({4.0f, 0.0f});
-  Step(150);
+  RunUntil([&] { return ball.position().x > 2.5f; });
+  EXPECT_EQ(journal, (Journal{"zone enter ball"})) << "crossing from piece to piece is no leave";
+  Step(100);
   EXPECT_EQ(journal, (Journal{"zone enter ball", "zone exit ball"}));
 }
 
