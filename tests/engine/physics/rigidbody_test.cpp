@@ -187,3 +187,23 @@ TEST(RigidbodyWithoutPhysics, LogsAndStaysInert) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhysicsTeardown, PhysicsMayGoBeforeTheObjectsThatUsedIt) {
+  engine::World world;
+  auto physics = std::make_unique<engine::PhysicsWorld2D>(world);
+  GameObject& ball = world.CreateObject("ball");
+  ball.AddComponent<engine::CircleCollider2D>();
+  auto& body = ball.AddComponent<Rigidbody2D>();
+  world.Frame(0.02);
+  physics.reset();
+  EXPECT_EQ(engine::PhysicsWorld2D::Of(world), nullptr);
+  world.Frame(0.02);  // the World no longer steps the physics it lost
+  body.SetVelocity({1.0f, 0.0f});
+  ball.SetActive(false);
+  ball.SetActive(true);
+  world.DestroyImmediate(ball);
+}
+
+}  // namespace
