@@ -54,7 +54,9 @@ class Collider2D : public Component {
   /// stored (at most its size). Empty while this collider is not simulated.
   int OverlapCollider(const ContactFilter2D& filter, std::span<Collider2D*> results) const;
 
+  /// Joins the simulation: attaches to the nearest body up the tree, or to the static body.
   void OnEnable() override;
+  /// Leaves the simulation; every trigger it overlapped hears its exit now.
   void OnDisable() override;
 
  protected:
@@ -69,6 +71,9 @@ class Collider2D : public Component {
  private:
   friend class PhysicsWorld2D;
   friend class detail::OverlapCollector;
+
+  void SetFitted(const detail::Placement& placement) noexcept;
+  [[nodiscard]] bool IsFittedTo(const detail::Placement& placement) const noexcept;
 
   bool trigger = false;
   glm::vec2 shapeOffset{0.0f};
@@ -90,8 +95,6 @@ class Collider2D : public Component {
   glm::mat2 fittedLinear{1.0f};
   glm::vec2 fittedTranslation{0.0f};
   float fittedRadiusScale = 1.0f;
-  void SetFitted(const detail::Placement& placement) noexcept;
-  [[nodiscard]] bool IsFittedTo(const detail::Placement& placement) const noexcept;
 };
 
 }  // namespace engine

@@ -40,7 +40,9 @@ struct PhysicsSettings {
 /// step. It adds itself to the World's systems; Rigidbody2D and colliders of that World find it.
 class PhysicsWorld2D final : public WorldSystem {
  public:
+  /// Makes the simulation for `world` and adds it to the world's systems; one per World.
   explicit PhysicsWorld2D(World& world, PhysicsSettings settings = {});
+  /// Leaves the world's systems; components still alive stop taking part.
   ~PhysicsWorld2D() override;
   PhysicsWorld2D(const PhysicsWorld2D&) = delete;
   PhysicsWorld2D& operator=(const PhysicsWorld2D&) = delete;
@@ -48,17 +50,20 @@ class PhysicsWorld2D final : public WorldSystem {
   /// The physics of `world`, or null when it has none.
   [[nodiscard]] static PhysicsWorld2D* Of(const World& world) noexcept;
 
+  /// Acceleration of every body with gravity scale 1.
   [[nodiscard]] glm::vec2 gravity() const noexcept;
   /// Changes gravity and wakes every dynamic body.
   void SetGravity(glm::vec2 value);
+  /// Whether OverlapCircle with a layer mask reports triggers too.
   [[nodiscard]] bool queriesHitTriggers() const noexcept { return hitTriggers; }
   void SetQueriesHitTriggers(bool value) noexcept { hitTriggers = value; }
 
   /// Makes layers a and b (0..31) pass through each other, or collide again; both ways at once. Touches
   /// that the change forbids end at the next step.
   void IgnoreLayerCollision(int a, int b, bool ignore = true);
+  /// Whether layers a and b pass through each other; false for layers outside 0..31.
   [[nodiscard]] bool GetIgnoreLayerCollision(int a, int b) const noexcept;
-  /// Layers that `layer` collides with, as a mask.
+  /// Layers that `layer` collides with, as a mask; 0 for a layer outside 0..31.
   [[nodiscard]] std::uint32_t GetLayerCollisionMask(int layer) const noexcept;
 
   /// Colliders on the layers of `layerMask` overlapping the circle, into `results` (no allocation);

@@ -22,6 +22,7 @@ class Rigidbody2D final : public Component {
   Rigidbody2D() = default;
   ~Rigidbody2D() override;
 
+  /// Dynamic (the default), kinematic or static; a change keeps the pose.
   [[nodiscard]] RigidbodyType2D bodyType() const noexcept { return type; }
   void SetBodyType(RigidbodyType2D value);
   /// Off: the body takes no part in the step, its colliders neither collide nor trigger (touches end now),
@@ -29,8 +30,10 @@ class Rigidbody2D final : public Component {
   [[nodiscard]] bool simulated() const noexcept { return isSimulated; }
   void SetSimulated(bool value);
 
+  /// Linear velocity in units per second.
   [[nodiscard]] glm::vec2 velocity() const noexcept;
   void SetVelocity(glm::vec2 value);
+  /// Spin in degrees per second; always 0 while the rotation is frozen.
   [[nodiscard]] float angularVelocity() const noexcept;
   void SetAngularVelocity(float degreesPerSecond);
   /// Linear damping per second.
@@ -39,6 +42,7 @@ class Rigidbody2D final : public Component {
   /// Angular damping per second.
   [[nodiscard]] float angularDrag() const noexcept { return angularDamping; }
   void SetAngularDrag(float value);
+  /// Multiplies the world's gravity for this body.
   [[nodiscard]] float gravityScale() const noexcept { return gravityFactor; }
   void SetGravityScale(float value);
 
@@ -50,6 +54,7 @@ class Rigidbody2D final : public Component {
   /// Sets a fixed mass and turns auto mass off; the inertia keeps the colliders' shape.
   void SetMass(float value);
 
+  /// Frozen axes: a frozen x or y keeps its value through every step, a frozen rotation never turns.
   [[nodiscard]] RigidbodyConstraints2D constraints() const noexcept { return frozen; }
   void SetConstraints(RigidbodyConstraints2D value);
   /// Material for attached colliders that have none of their own.
@@ -66,15 +71,20 @@ class Rigidbody2D final : public Component {
   /// Adds a force for the next step, or an impulse at once; ignored while there is no simulated body.
   void AddForce(glm::vec2 force, ForceMode2D mode = ForceMode2D::Force);
 
+  /// True while the body rests and is left out of the step until something touches or moves it.
   [[nodiscard]] bool IsSleeping() const noexcept;
   [[nodiscard]] bool IsAwake() const noexcept { return !IsSleeping(); }
+  /// Puts a sleeping body back into the step.
   void WakeUp();
+  /// Lets the body rest now.
   void Sleep();
 
   /// The colliders moving with this body now.
   [[nodiscard]] const std::vector<Collider2D*>& attachedColliders() const noexcept { return colliders; }
 
+  /// Creates the body and takes over the colliders it carries.
   void OnEnable() override;
+  /// Destroys the body; its colliders' touches end now and live ones fall back to the next body up.
   void OnDisable() override;
 
  private:
