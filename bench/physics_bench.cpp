@@ -1,0 +1,161 @@
+// Step cost of circles settling in a cup: through our physics layer, and through raw Box2D calls with
+// the same settings, so the two figures give the layer's overhead per step.
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/box_collider_2d.h"
+#include "engine/physics/circle_collider_2d.h"
+#include "engine/physics/physics_world_2d.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr float kLocalRadius = 0.95f;
+constexpr float kParticleScale = 0.45f;
+constexpr float kRadius = kLocalRadius * kParticleScale;  // 0.4275, as our layer computes it
+constexpr float kSpacing = 0.9f;
+constexpr int kSettleSteps = 25;  // half a second of falling before timing, so the pile is in contact
+
+/// The cup: a floor and two walls around a grid of drops with every other row shifted.
+struct CupScene {
+  explicit CupScene(int drops)
+      : columns(std::max(8, static_cast<int>(std::sqrt(static_cast<float>(drops)) * 0.7f))) {
+    const int rows = (drops + columns - 1) / columns;
+    innerWidth = static_cast<float>(columns) * kSpacing + kSpacing;
+    wallHeight = static_cast<float>(rows) * kSpacing + 4.0f;
+    for (int i = 0; i < drops; ++i) {
+      const int row = i / columns;
+      const float shift = row % 2 == 0 ? 0.0f : kSpacing * 0.5f;
+      drop.emplace_back(
+          -innerWidth * 0.5f + kSpacing * 0.75f + shift + kSpacing * static_cast<float>(i % columns),
+          1.0f + kSpacing * static_cast<float>(row));
+    }
+  }
+  struct Wall {
+    glm::vec2 center;
+    glm::vec2 size;
+  };
+  [[nodiscard]] std::vector<Wall> Walls() const {
+    return {{{0.0f, -0.5f}, {innerWidth + 2.0f, 1.0f}},
+            {{-innerWidth * 0.5f - 0.5f, wallHeight * 0.5f}, {1.0f, wallHeight}},
+            {{innerWidth * 0.5f + 0.5f, wallHeight * 0.5f}, {1.0f, wallHeight}}};
+  }
+
+  int columns;
+  float innerWidth = 0.0f;
+  float wallHeight = 0.0f;
+  std::vector<glm::vec2> drop;
+};
+
+std::int64_t TimedSteps(int drops) {
+  return std::max<std::int64_t>(150, 300000 / drops);
+}
+
+// mean_y tells whether both runs simulated the same scene: it must match between them.
+void Report(benchmark::State& state, int drops, double heightSum) {
+  state.counters["bodies"] = drops;
+  state.counters["per_body_step"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * drops,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["mean_y"] = heightSum / drops;
+}
+
+void BM_PhysicsStepOurLayer(benchmark::State& state) {
+  const int drops = static_cast<int>(state.range(0));
+  const CupScene scene(drops);
+  auto world = std::make_unique<engine::World>();
+  engine::PhysicsSettings settings;
+  settings.allowSleep = false;  // every drop stays awake: the cost of a pour in motion
+  engine::PhysicsWorld2D physics(*world, settings);
+  for (const CupScene::Wall& wall : scene.Walls()) {
+    engine::GameObject& object = world->CreateObject("wall");
+    object.transform().SetLocalPosition({wall.center, 0.0f});
+    object.AddComponent<engine::BoxCollider2D>().SetSize(wall.size);
+  }
+  std::vector<engine::Rigidbody2D*> bodies;
+  for (const glm::vec2 at : scene.drop) {
+    engine::GameObject& object = world->CreateObject("drop");
+    object.transform().SetLocalPosition({at, 0.0f});
+    object.transform().SetLocalScale({kParticleScale, kParticleScale, 1.0f});
+    object.AddComponent<engine::CircleCollider2D>().SetRadius(kLocalRadius);
+    bodies.push_back(&object.AddComponent<engine::Rigidbody2D>());
+  }
+  for (int i = 0; i < kSettleSteps; ++i) {
+    physics.FixedStep(kStep);
+    physics.AfterFixedStep();
+  }
+  for (auto _ : state) {
+    physics.FixedStep(kStep);
+    physics.AfterFixedStep();
+  }
+  double heightSum = 0.0;
+  for (const engine::Rigidbody2D* body : bodies) heightSum += static_cast<double>(body->position().y);
+  Report(state, drops, heightSum);
+}
+
+void BM_PhysicsStepRawBox2D(benchmark::State& state) {
+  const int drops = static_cast<int>(state.range(0));
+  const CupScene scene(drops);
+  b2World world({0.0f, -9.81f});
+  world.SetAllowSleeping(false);
+  b2BodyDef groundDef;
+  b2Body* ground = world.CreateBody(&groundDef);
+  for (const CupScene::Wall& wall : scene.Walls()) {
+    b2PolygonShape box;
+    box.SetAsBox(wall.size.x * 0.5f, wall.size.y * 0.5f, {wall.center.x, wall.center.y}, 0.0f);
+    b2FixtureDef fixture;
+    fixture.shape = &box;
+    fixture.friction = 0.4f;
+    ground->CreateFixture(&fixture);
+  }
+  b2CircleShape circle;
+  circle.m_radius = kRadius;
+  std::vector<b2Body*> bodies;
+  for (const glm::vec2 at : scene.drop) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = {at.x, at.y};
+    def.angularDamping = 0.05f;
+    b2Body* body = world.CreateBody(&def);
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    fixture.density = 1.0f;
+    fixture.friction = 0.4f;
+    body->CreateFixture(&fixture);
+    bodies.push_back(body);
+  }
+  for (int i = 0; i < kSettleSteps; ++i) world.Step(kStep, 8, 3);
+  for (auto _ : state) world.Step(kStep, 8, 3);
+  double heightSum = 0.0;
+  for (const b2Body* body : bodies) heightSum += static_cast<double>(body->GetPosition().y);
+  Report(state, drops, heightSum);
+}
+
+// A fixed number of steps per size, the same for both, so both time the same stretch of the settling.
+bool RegisterCupBenchmarks() {
+  for (const int drops : {100, 300, 1000, 3000}) {
+    benchmark::RegisterBenchmark("BM_PhysicsStepOurLayer", BM_PhysicsStepOurLayer)
+        ->Arg(drops)
+        ->Iterations(TimedSteps(drops))
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_PhysicsStepRawBox2D", BM_PhysicsStepRawBox2D)
+        ->Arg(drops)
+        ->Iterations(TimedSteps(drops))
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}
+
+[[maybe_unused]] const bool registeredCupBenchmarks = RegisterCupBenchmarks();
+
+}  // namespace

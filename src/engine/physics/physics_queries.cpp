@@ -1,0 +1,88 @@
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/detail/physics_state.h"
+#include "engine/physics/physics_world_2d.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/scene/game_object.h"
+
+namespace engine {
+
+namespace detail {
+
+OverlapCollector::OverlapCollector(const b2Shape& probeShape, const b2Transform& probeTransform,
+                                   const ContactFilter2D& acceptFilter, const Collider2D* exclude,
+                                   std::uint32_t queryStamp, std::span<Collider2D*> results)
+    : shape(probeShape),
+      transform(probeTransform),
+      filter(acceptFilter),
+      excluded(exclude),
+      stamp(queryStamp),
+      out(results) {}
+
+// Each collider is stored once, however many of its pieces overlap (the stamp marks it as taken).
+bool OverlapCollector::ReportFixture(b2Fixture* fixture) {
+  Collider2D* collider = ColliderOf(fixture);
+  if (collider == excluded || collider->queryStamp == stamp) return true;
+  if (!filter.Accepts(fixture->IsSensor(), collider->gameObject().layer())) return true;
+  if (!b2TestOverlap(&shape, 0, fixture->GetShape(), 0, transform, fixture->GetBody()->GetTransform()))
+    return true;
+  collider->queryStamp = stamp;
+  out[static_cast<std::size_t>(found++)] = collider;
+  return static_cast<std::size_t>(found) < out.size();
+}
+
+std::uint32_t NextQueryStamp(const PhysicsState& state) noexcept {
+  if (++state.queryStamp == 0) ++state.queryStamp;  // 0 marks a collider no query has taken yet
+  return state.queryStamp;
+}
+
+}  // namespace detail
+
+int PhysicsWorld2D::OverlapCircle(glm::vec2 point, float radius, std::uint32_t layerMask,
+                                  std::span<Collider2D*> results) const {
+  ContactFilter2D filter;
+  filter.useTriggers = hitTriggers;
+  filter.SetLayerMask(layerMask);
+  return OverlapCircle(point, radius, filter, results);
+}
+
+int PhysicsWorld2D::OverlapCircle(glm::vec2 point, float radius, const ContactFilter2D& filter,
+                                  std::span<Collider2D*> results) const {
+  if (results.empty() || !(radius >= 0.0f)) return 0;
+  b2CircleShape circle;
+  circle.m_radius = radius;
+  b2Transform at;
+  at.Set(detail::ToB2(point), 0.0f);
+  detail::OverlapCollector collector(circle, at, filter, nullptr, detail::NextQueryStamp(*state), results);
+  b2AABB box;
+  box.lowerBound = detail::ToB2(point - glm::vec2(radius));
+  box.upperBound = detail::ToB2(point + glm::vec2(radius));
+  state->world.QueryAABB(&collector, box);
+  return collector.Found();
+}
+
+bool Collider2D::OverlapPoint(glm::vec2 point) const {
+  if (!IsSimulated()) return false;
+  for (const b2Fixture* fixture : fixtures) {
+    if (fixture->TestPoint(detail::ToB2(point))) return true;
+  }
+  return false;
+}
+
+int Collider2D::OverlapCollider(const ContactFilter2D& filter, std::span<Collider2D*> results) const {
+  if (!IsSimulated() || results.empty()) return 0;
+  const std::uint32_t stamp = detail::NextQueryStamp(*physics->state);
+  int found = 0;
+  for (const b2Fixture* fixture : fixtures) {
+    const b2Transform& at = fixture->GetBody()->GetTransform();
+    b2AABB box;
+    fixture->GetShape()->ComputeAABB(&box, at, 0);
+    detail::OverlapCollector collector(*fixture->GetShape(), at, filter, this, stamp,
+                                       results.subspan(static_cast<std::size_t>(found)));
+    physics->state->world.QueryAABB(&collector, box);
+    found += collector.Found();
+    if (static_cast<std::size_t>(found) == results.size()) break;
+  }
+  return found;
+}
+
+}  // namespace engine
