@@ -1,8 +1,8 @@
 #include "engine/audio/audio_clip.h"
+#include "engine/core/log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cassert>
@@ -75,7 +75,8 @@ AudioClip::AudioClip(std::string name, std::vector<std::int16_t> samples, AudioF
     // The chunk borrows our buffer; freeing it also halts any channel still playing it.
     chunk_.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples_.data()),
                                    static_cast<Uint32>(samples_.size() * sizeof(std::int16_t))));
-    if (!chunk_) spdlog::warn("[audio] clip '{}' cannot be handed to the mixer: {}", name_, SDL_GetError());
+    if (!chunk_)
+      engine::log::Warn("audio", "clip '{}' cannot be handed to the mixer: {}", name_, SDL_GetError());
   }
 }
 
@@ -99,14 +100,14 @@ std::shared_ptr<const AudioClip> LoadWavClip(const std::filesystem::path& path, 
   Uint8* rawBuffer = nullptr;
   Uint32 byteCount = 0;
   if (SDL_LoadWAV(path.c_str(), &spec, &rawBuffer, &byteCount) == nullptr) {
-    spdlog::warn("[audio] cannot load '{}': {}", path.string(), SDL_GetError());
+    engine::log::Warn("audio", "cannot load '{}': {}", path.string(), SDL_GetError());
     return nullptr;
   }
   const std::unique_ptr<Uint8, WavBufferDeleter> buffer(rawBuffer);
   std::vector<std::int16_t> samples =
       ConvertToFormat(buffer.get(), byteCount, spec.format, spec.channels, spec.freq, format);
   if (samples.empty()) {
-    spdlog::warn("[audio] '{}' holds no playable samples", path.string());
+    engine::log::Warn("audio", "'{}' holds no playable samples", path.string());
     return nullptr;
   }
   return std::make_shared<const AudioClip>(path.stem().string(), std::move(samples), format, playable);
@@ -116,14 +117,15 @@ std::shared_ptr<const AudioClip> ConvertPcmClip(std::string name, std::span<cons
                                                 int frameRate, int channelCount, AudioFormat format,
                                                 bool playable) {
   if (frameRate <= 0 || channelCount <= 0 || channelCount > 8) {
-    spdlog::warn("[audio] clip '{}': bad PCM layout ({} Hz, {} channels)", name, frameRate, channelCount);
+    engine::log::Warn("audio", "clip '{}': bad PCM layout ({} Hz, {} channels)", name, frameRate,
+                      channelCount);
     return nullptr;
   }
   std::vector<std::int16_t> converted =
       ConvertToFormat(reinterpret_cast<const Uint8*>(samples.data()), samples.size_bytes(), AUDIO_S16SYS,
                       channelCount, frameRate, format);
   if (converted.empty()) {
-    spdlog::warn("[audio] clip '{}' holds no playable samples", name);
+    engine::log::Warn("audio", "clip '{}' holds no playable samples", name);
     return nullptr;
   }
   return std::make_shared<const AudioClip>(std::move(name), std::move(converted), format, playable);

@@ -1,8 +1,8 @@
 #include "engine/audio/audio_device.h"
+#include "engine/core/log.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cassert>
@@ -32,13 +32,13 @@ void AudioDevice::OpenMixer(const AudioDeviceDef& def) {
   // The override only matters while the subsystem starts; later users see the environment again.
   if (forcedDriver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   if (!subsystemUp_) {
-    spdlog::warn("[audio] no audio output ({}); the game runs silent", SDL_GetError());
+    engine::log::Warn("audio", "no audio output ({}); the game runs silent", SDL_GetError());
     return;
   }
   assert(Mix_QuerySpec(nullptr, nullptr, nullptr) == 0 &&
          "AudioDevice: only one device may be open at a time");
   if (Mix_OpenAudioDevice(kFrameRate, AUDIO_S16SYS, kChannelCount, def.bufferFrames, nullptr, 0) != 0) {
-    spdlog::warn("[audio] cannot open the mixer ({}); the game runs silent", SDL_GetError());
+    engine::log::Warn("audio", "cannot open the mixer ({}); the game runs silent", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystemUp_ = false;
     return;
@@ -175,7 +175,7 @@ void AudioDevice::Start(int channel, std::shared_ptr<const AudioClip> clip, bool
   // Volume first, so the mixer never mixes a buffer of the new clip at the old level.
   ApplyVolume(channel, volume);
   if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-    spdlog::warn("[audio] cannot play '{}': {}", state.clip->Name(), Mix_GetError());
+    engine::log::Warn("audio", "cannot play '{}': {}", state.clip->Name(), Mix_GetError());
   }
 }
 

@@ -19,7 +19,7 @@ struct AudioDeviceDef {
   std::string driverName;        ///< empty: SDL's choice (SDL_AUDIODRIVER); else force this driver
 };
 
-/// Owns SDL's audio subsystem, the open mixer and its channels. One per process, main thread only.
+/// Owns SDL's audio subsystem, the open mixer and its channels. One at a time per process, main thread only.
 /// When the device cannot open, everything keeps its state and plays silently.
 class AudioDevice {
  public:
@@ -42,29 +42,30 @@ class AudioDevice {
                                                           std::span<const std::int16_t> samples,
                                                           int frameRate, int channelCount) const;
 
-  // Channel plumbing for AudioSource. A source owns one main channel; its id also tags its one-shots.
+ private:
+  // Channel plumbing for AudioSource: a source owns one main channel, whose id also tags its one-shots.
+  friend class AudioSource;
 
-  /// Reserves a main channel for a new source and returns its id.
+  // Reserves a main channel for a new source and returns its id.
   [[nodiscard]] int AcquireSourceChannel();
-  /// Stops the channel and the one-shots it owns, and frees the id for reuse.
+  // Stops the channel and the one-shots it owns, and frees the id for reuse.
   void ReleaseSourceChannel(int channel) noexcept;
-  /// Starts `clip` on the channel from its beginning, replacing what it played.
+  // Starts `clip` on the channel from its beginning, replacing what it played.
   void PlayOnChannel(int channel, std::shared_ptr<const AudioClip> clip, bool loop, float volume) noexcept;
-  /// Halts the channel's clip.
+  // Halts the channel's clip.
   void StopChannel(int channel) noexcept;
-  /// Sets the channel's volume (0..1) and rescales the one-shots it owns; safe to call every frame.
+  // Sets the channel's volume (0..1) and rescales the one-shots it owns; safe to call every frame.
   void SetChannelVolume(int channel, float volume) noexcept;
-  /// True while the channel's clip sounds (the mixer's view when open, the clip length when silent).
+  // True while the channel's clip sounds (the mixer's view when open, the clip length when silent).
   [[nodiscard]] bool IsChannelPlaying(int channel) const noexcept;
-  /// Plays `clip` once on a spare channel tagged with `owner`, at `ownerVolume * volumeScale`.
+  // Plays `clip` once on a spare channel tagged with `owner`, at `ownerVolume * volumeScale`.
   void PlayOneShot(int owner, std::shared_ptr<const AudioClip> clip, float ownerVolume,
                    float volumeScale) noexcept;
-  /// Halts the one-shots `owner` started.
+  // Halts the one-shots `owner` started.
   void StopOneShots(int owner) noexcept;
-  /// Number of `owner`'s one-shots still sounding.
+  // Number of `owner`'s one-shots still sounding.
   [[nodiscard]] int PlayingOneShotCount(int owner) const noexcept;
 
- private:
   using Clock = std::chrono::steady_clock;
 
   struct ChannelState {

@@ -1,6 +1,5 @@
 #include "engine/prefs/owned_sqlite_file.h"
-
-#include <spdlog/spdlog.h>
+#include "engine/core/log.h"
 
 #include <chrono>
 #include <string>
@@ -56,8 +55,8 @@ OpenAttempt TryOpen(const std::filesystem::path& file, const OwnedSqliteFileDef&
   const std::optional<std::string> journalMode = db.QueryText("PRAGMA journal_mode = WAL");
   if (!journalMode) return Failed(db);
   if (*journalMode != "wal") {
-    spdlog::warn("[{}] {} stays in journal mode {}; writes are still committed one by one", def.logTag,
-                 file.string(), *journalMode);
+    engine::log::Warn(def.logTag, "{} stays in journal mode {}; writes are still committed one by one",
+                      file.string(), *journalMode);
   }
   return {std::move(db), Verdict::kOurs, {}};
 }
@@ -77,8 +76,8 @@ bool MoveAside(const std::filesystem::path& file, const OwnedSqliteFileDef& def,
   std::error_code error;
   std::filesystem::rename(file, aside, error);
   if (error) {
-    spdlog::error("[{}] {} is not a readable store ({}) and cannot be moved aside: {}", def.logTag,
-                  file.string(), reason, error.message());
+    engine::log::Error(def.logTag, "{} is not a readable store ({}) and cannot be moved aside: {}",
+                       file.string(), reason, error.message());
     return false;
   }
   for (const std::string_view sideSuffix : {"-wal", "-journal"}) {
@@ -87,8 +86,8 @@ bool MoveAside(const std::filesystem::path& file, const OwnedSqliteFileDef& def,
     if (error) std::filesystem::remove(side, error);
   }
   std::filesystem::remove(WithSuffix(file, "-shm"), error);
-  spdlog::warn("[{}] {} is not a readable store ({}); moved it to {} and started a fresh one", def.logTag,
-               file.string(), reason, aside.string());
+  engine::log::Warn(def.logTag, "{} is not a readable store ({}); moved it to {} and started a fresh one",
+                    file.string(), reason, aside.string());
   return true;
 }
 
@@ -98,7 +97,7 @@ SqliteDb OpenOwnedSqliteFile(const std::filesystem::path& file, const OwnedSqlit
   std::error_code error;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
   if (error) {
-    spdlog::error("[{}] cannot create the folder of {}: {}", def.logTag, file.string(), error.message());
+    engine::log::Error(def.logTag, "cannot create the folder of {}: {}", file.string(), error.message());
     return {};
   }
 
@@ -108,7 +107,7 @@ SqliteDb OpenOwnedSqliteFile(const std::filesystem::path& file, const OwnedSqlit
     attempt = TryOpen(file, def);
   }
   if (attempt.verdict != Verdict::kOurs) {
-    spdlog::error("[{}] cannot open {}: {}", def.logTag, file.string(), attempt.reason);
+    engine::log::Error(def.logTag, "cannot open {}: {}", file.string(), attempt.reason);
     return {};
   }
   return std::move(attempt.db);

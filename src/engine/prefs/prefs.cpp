@@ -1,6 +1,5 @@
 #include "engine/prefs/prefs.h"
-
-#include <spdlog/spdlog.h>
+#include "engine/core/log.h"
 
 #include <limits>
 #include <utility>
@@ -33,7 +32,7 @@ bool BindValue(SqliteStatement& statement, int index, const std::variant<int, fl
 Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
   db_ = OpenOwnedSqliteFile(file_, {kPrefsApplicationId, kSchema, "prefs"});
   if (!db_.IsOpen()) {
-    spdlog::error("[prefs] no store file; settings and progress last only until the game closes");
+    engine::log::Error("prefs", "no store file; settings and progress last only until the game closes");
     return;
   }
   // WAL with synchronous=NORMAL: a commit has been written into the log file by the time the set returns, and
@@ -42,15 +41,15 @@ Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
   // per set, which only matters for a power cut or kernel panic, where the store still opens consistent and
   // at worst the last few sets are gone; not worth a disk flush on the main thread for every coin.
   if (!db_.Execute("PRAGMA synchronous = NORMAL;")) {
-    spdlog::warn("[prefs] cannot set the sync mode: {}", db_.ErrorMessage());
+    engine::log::Warn("prefs", "cannot set the sync mode: {}", db_.ErrorMessage());
   }
   upsertStatement_ = db_.Prepare(
       "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
   deleteKeyStatement_ = db_.Prepare("DELETE FROM prefs WHERE key = ?1");
   deleteAllStatement_ = db_.Prepare("DELETE FROM prefs");
   if (!upsertStatement_.IsValid() || !deleteKeyStatement_.IsValid() || !deleteAllStatement_.IsValid()) {
-    spdlog::error("[prefs] {} has an unexpected layout ({}); changes stay in memory", file_.string(),
-                  db_.ErrorMessage());
+    engine::log::Error("prefs", "{} has an unexpected layout ({}); changes stay in memory", file_.string(),
+                       db_.ErrorMessage());
   }
   LoadAll();
 }
@@ -64,7 +63,7 @@ void Prefs::LoadAll() {
       case SqliteColumnType::kInteger: {
         const std::int64_t number = select.ColumnInt64(1);
         if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-          spdlog::warn("[prefs] {} holds {}, too big for an int; ignored", key, number);
+          engine::log::Warn("prefs", "{} holds {}, too big for an int; ignored", key, number);
           continue;
         }
         values_.insert_or_assign(std::move(key), static_cast<int>(number));
@@ -77,12 +76,12 @@ void Prefs::LoadAll() {
         values_.insert_or_assign(std::move(key), std::string(select.ColumnText(1)));
         break;
       default:
-        spdlog::warn("[prefs] {} holds a value that is not an int, float or text; ignored", key);
+        engine::log::Warn("prefs", "{} holds a value that is not an int, float or text; ignored", key);
         break;
     }
   }
   if (step == SqliteStep::kError) {
-    spdlog::error("[prefs] reading {} stopped early: {}", file_.string(), select.ErrorMessage());
+    engine::log::Error("prefs", "reading {} stopped early: {}", file_.string(), select.ErrorMessage());
   }
 }
 
@@ -129,7 +128,7 @@ void Prefs::Store(std::string_view key, Value value) {
   // The memory copy changes even when the file write fails, so this run stays consistent with itself.
   if (!upsertStatement_.IsValid() || !upsertStatement_.BindText(1, key) ||
       !BindValue(upsertStatement_, 2, value) || !upsertStatement_.Run()) {
-    if (db_.IsOpen()) spdlog::error("[prefs] could not save {}: {}", key, db_.ErrorMessage());
+    if (db_.IsOpen()) engine::log::Error("prefs", "could not save {}: {}", key, db_.ErrorMessage());
     upsertStatement_.Reset();
   }
   const auto found = values_.find(key);
@@ -144,7 +143,7 @@ void Prefs::DeleteKey(std::string_view key) {
   if (const auto found = values_.find(key); found != values_.end()) values_.erase(found);
   if (!deleteKeyStatement_.IsValid()) return;
   if (!deleteKeyStatement_.BindText(1, key) || !deleteKeyStatement_.Run()) {
-    spdlog::error("[prefs] could not delete {}: {}", key, db_.ErrorMessage());
+    engine::log::Error("prefs", "could not delete {}: {}", key, db_.ErrorMessage());
     deleteKeyStatement_.Reset();
   }
 }
@@ -152,7 +151,7 @@ void Prefs::DeleteKey(std::string_view key) {
 void Prefs::DeleteAll() {
   values_.clear();
   if (deleteAllStatement_.IsValid() && !deleteAllStatement_.Run()) {
-    spdlog::error("[prefs] could not clear the store: {}", db_.ErrorMessage());
+    engine::log::Error("prefs", "could not clear the store: {}", db_.ErrorMessage());
   }
 }
 

@@ -38,9 +38,10 @@ class SqliteStatement {
   [[nodiscard]] bool IsValid() const noexcept { return handle_ != nullptr; }
 
   /// Binds a parameter by its 1-based index; false when the index or statement is bad.
-  bool BindInt64(int index, std::int64_t value) noexcept;
-  bool BindDouble(int index, double value) noexcept;          ///< see BindInt64
-  bool BindText(int index, std::string_view value) noexcept;  ///< copies the text; see BindInt64
+  [[nodiscard]] bool BindInt64(int index, std::int64_t value) noexcept;
+  [[nodiscard]] bool BindDouble(int index, double value) noexcept;  ///< see BindInt64
+  [[nodiscard]] bool BindText(int index,
+                              std::string_view value) noexcept;  ///< copies the text; see BindInt64
 
   /// Runs the statement up to its next row or its end.
   [[nodiscard]] SqliteStep Step() noexcept;

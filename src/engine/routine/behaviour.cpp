@@ -16,22 +16,33 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
   return world().routines().Start(*this, std::move(routine));
 }
 
-void Behaviour::StopRoutine(RoutineHandle handle) { world().routines().Stop(handle); }
+void Behaviour::StopRoutine(RoutineHandle handle) {
+  world().routines().Stop(handle);
+}
 
-void Behaviour::StopAllRoutines() { world().routines().StopRoutinesOf(*this, false); }
+void Behaviour::StopAllRoutines() {
+  world().routines().StopRoutinesOf(*this, false);
+}
 
-bool Behaviour::IsRunning(RoutineHandle handle) const noexcept { return world().routines().IsRunning(handle); }
+bool Behaviour::IsRunning(RoutineHandle handle) const noexcept {
+  return world().routines().IsRunning(handle);
+}
 
 RoutineHandle Behaviour::Invoke(std::function<void()> action, double delaySeconds) {
   return world().routines().Invoke(*this, std::move(action), delaySeconds);
 }
 
-RoutineHandle Behaviour::InvokeRepeating(std::function<void()> action, double delaySeconds, double repeatSeconds) {
+RoutineHandle Behaviour::InvokeRepeating(std::function<void()> action, double delaySeconds,
+                                         double repeatSeconds) {
   return world().routines().Invoke(*this, std::move(action), delaySeconds, repeatSeconds);
 }
 
-void Behaviour::CancelInvokes() { world().routines().CancelInvokes(*this); }
+void Behaviour::CancelInvokes() {
+  world().routines().CancelInvokes(*this);
+}
 
-bool Behaviour::IsInvoking() const noexcept { return world().routines().IsInvoking(*this); }
+bool Behaviour::IsInvoking() const noexcept {
+  return world().routines().IsInvoking(*this);
+}
 
 }  // namespace engine

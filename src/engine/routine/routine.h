@@ -11,12 +11,21 @@ namespace engine {
 class RoutineScheduler;
 
 /// What a suspended routine waits for before the scheduler resumes it.
-enum class WaitKind : std::uint8_t { None, Seconds, Realtime, NextFrame, EndOfFrame, FixedStep, Until, Child };
+enum class WaitKind : std::uint8_t {
+  None,
+  Seconds,
+  Realtime,
+  NextFrame,
+  EndOfFrame,
+  FixedStep,
+  Until,
+  Child
+};
 
 struct WaitRequest {
   WaitKind kind = WaitKind::None;
-  double seconds = 0.0;              // Seconds, Realtime: length of the wait
-  std::function<bool()> predicate;   // Until
+  double seconds = 0.0;             // Seconds, Realtime: length of the wait
+  std::function<bool()> predicate;  // Until
 };
 
 /// Names a started routine; stays valid (and reports not running) after it ends.
@@ -80,15 +89,25 @@ struct WaitAwaiter {
 }  // namespace detail
 
 /// Resume after `seconds` of scaled game time.
-inline detail::WaitAwaiter Wait(double seconds) { return {{WaitKind::Seconds, seconds, {}}}; }
+inline detail::WaitAwaiter Wait(double seconds) {
+  return {{WaitKind::Seconds, seconds, {}}};
+}
 /// Resume after `seconds` of real time, whatever the time scale.
-inline detail::WaitAwaiter WaitRealtime(double seconds) { return {{WaitKind::Realtime, seconds, {}}}; }
+inline detail::WaitAwaiter WaitRealtime(double seconds) {
+  return {{WaitKind::Realtime, seconds, {}}};
+}
 /// Resume in the next frame, after its updates.
-inline detail::WaitAwaiter NextFrame() { return {{WaitKind::NextFrame, 0.0, {}}}; }
+inline detail::WaitAwaiter NextFrame() {
+  return {{WaitKind::NextFrame, 0.0, {}}};
+}
 /// Resume at the end of this frame, after rendering.
-inline detail::WaitAwaiter EndOfFrame() { return {{WaitKind::EndOfFrame, 0.0, {}}}; }
+inline detail::WaitAwaiter EndOfFrame() {
+  return {{WaitKind::EndOfFrame, 0.0, {}}};
+}
 /// Resume after the next physics step.
-inline detail::WaitAwaiter FixedStep() { return {{WaitKind::FixedStep, 0.0, {}}}; }
+inline detail::WaitAwaiter FixedStep() {
+  return {{WaitKind::FixedStep, 0.0, {}}};
+}
 /// Resume on the first frame on which `predicate` holds.
 inline detail::WaitAwaiter Until(std::function<bool()> predicate) {
   return {{WaitKind::Until, 0.0, std::move(predicate)}};

@@ -29,7 +29,9 @@ struct RoutineScheduler::Entry {
 
 RoutineScheduler::RoutineScheduler(World& owner) : world(owner) {}
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+  Clear();
+}
 
 void RoutineScheduler::Clear() {
   for (auto& entry : entries) {
@@ -43,8 +45,9 @@ void RoutineScheduler::Clear() {
 RoutineScheduler::Entry* RoutineScheduler::Find(std::uint64_t id) const noexcept {
   if (id == 0) return nullptr;
   // Ids grow with the list, so a binary search finds an entry among live ones.
-  const auto at = std::lower_bound(entries.begin(), entries.end(), id,
-                                   [](const auto& entry, std::uint64_t wanted) { return entry->id < wanted; });
+  const auto at =
+      std::lower_bound(entries.begin(), entries.end(), id,
+                       [](const auto& entry, std::uint64_t wanted) { return entry->id < wanted; });
   return at != entries.end() && (*at)->id == id ? at->get() : nullptr;
 }
 
@@ -99,18 +102,31 @@ void RoutineScheduler::Arm(Entry& entry) {
   entry.waitingFor = request.kind;
   const Time& clock = world.time();
   switch (request.kind) {
-    case WaitKind::Seconds: entry.dueTime = clock.time + request.seconds; break;
-    case WaitKind::Realtime: entry.dueTime = clock.unscaledTime + request.seconds; break;
-    case WaitKind::NextFrame: entry.dueCount = clock.frameCount + 1; break;
-    case WaitKind::EndOfFrame: entry.dueCount = clock.frameCount + (inEndOfFrame ? 1 : 0); break;
-    case WaitKind::FixedStep: entry.dueCount = physicsSteps + 1; break;
-    case WaitKind::Until: entry.predicate = std::move(request.predicate); break;
+    case WaitKind::Seconds:
+      entry.dueTime = clock.time + request.seconds;
+      break;
+    case WaitKind::Realtime:
+      entry.dueTime = clock.unscaledTime + request.seconds;
+      break;
+    case WaitKind::NextFrame:
+      entry.dueCount = clock.frameCount + 1;
+      break;
+    case WaitKind::EndOfFrame:
+      entry.dueCount = clock.frameCount + (inEndOfFrame ? 1 : 0);
+      break;
+    case WaitKind::FixedStep:
+      entry.dueCount = physicsSteps + 1;
+      break;
+    case WaitKind::Until:
+      entry.predicate = std::move(request.predicate);
+      break;
     case WaitKind::None:
       // A bare co_await of something else: treat as one frame.
       entry.waitingFor = WaitKind::NextFrame;
       entry.dueCount = clock.frameCount + 1;
       break;
-    case WaitKind::Child: break;
+    case WaitKind::Child:
+      break;
   }
   request = WaitRequest{};
 }
@@ -163,7 +179,8 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const noexcept {
   return entry && !entry->finished && !entry->killed;
 }
 
-RoutineHandle RoutineScheduler::Invoke(Component& owner, std::function<void()> action, double delay, double repeat) {
+RoutineHandle RoutineScheduler::Invoke(Component& owner, std::function<void()> action, double delay,
+                                       double repeat) {
   auto entry = std::make_unique<Entry>();
   entry->id = nextId++;
   entry->owner = owner;
@@ -208,23 +225,28 @@ void RoutineScheduler::StopRoutinesOf(const Component& owner, bool alsoInvokes) 
 }
 
 std::size_t RoutineScheduler::RunningCount() const noexcept {
-  return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), [](const auto& entry) {
-    return entry->handle && !entry->finished;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      entries.begin(), entries.end(), [](const auto& entry) { return entry->handle && !entry->finished; }));
 }
 
 bool RoutineScheduler::IsDue(const Entry& entry, WaitKind point) const {
   const Time& clock = world.time();
   switch (entry.waitingFor) {
-    case WaitKind::Seconds: return point == WaitKind::Seconds && clock.time + kTimeEpsilon >= entry.dueTime;
+    case WaitKind::Seconds:
+      return point == WaitKind::Seconds && clock.time + kTimeEpsilon >= entry.dueTime;
     case WaitKind::Realtime:
       return point == WaitKind::Seconds && clock.unscaledTime + kTimeEpsilon >= entry.dueTime;
-    case WaitKind::NextFrame: return point == WaitKind::Seconds && clock.frameCount >= entry.dueCount;
-    case WaitKind::Until: return point == WaitKind::Seconds && (!entry.predicate || entry.predicate());
-    case WaitKind::EndOfFrame: return point == WaitKind::EndOfFrame && clock.frameCount >= entry.dueCount;
-    case WaitKind::FixedStep: return point == WaitKind::FixedStep && physicsSteps >= entry.dueCount;
+    case WaitKind::NextFrame:
+      return point == WaitKind::Seconds && clock.frameCount >= entry.dueCount;
+    case WaitKind::Until:
+      return point == WaitKind::Seconds && (!entry.predicate || entry.predicate());
+    case WaitKind::EndOfFrame:
+      return point == WaitKind::EndOfFrame && clock.frameCount >= entry.dueCount;
+    case WaitKind::FixedStep:
+      return point == WaitKind::FixedStep && physicsSteps >= entry.dueCount;
     case WaitKind::None:
-    case WaitKind::Child: return false;
+    case WaitKind::Child:
+      return false;
   }
   return false;
 }
@@ -263,7 +285,9 @@ void RoutineScheduler::Sweep() {
   std::erase_if(entries, [](const auto& entry) { return entry->finished; });
 }
 
-void RoutineScheduler::ResumeFrame() { RunPoint(WaitKind::Seconds); }
+void RoutineScheduler::ResumeFrame() {
+  RunPoint(WaitKind::Seconds);
+}
 
 void RoutineScheduler::ResumeAfterFixedStep() {
   ++physicsSteps;

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-GameObject::GameObject(World& world, std::string objectName, std::unique_ptr<Transform> transform)
-    : Object(std::move(objectName)), owningWorld(&world), transformComponent(transform.get()) {
+GameObject::GameObject(World& world, std::string label, std::unique_ptr<Transform> transform)
+    : Object(std::move(label)), owningWorld(&world), transformComponent(transform.get()) {
   transform->owner = this;
   transform->takesPhase = {};
   components.push_back(std::move(transform));
@@ -29,9 +29,13 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   owningWorld->OnComponentAttached(added);
 }
 
-Transform& Component::transform() const noexcept { return owner->transform(); }
+Transform& Component::transform() const noexcept {
+  return owner->transform();
+}
 
-World& Component::world() const noexcept { return owner->world(); }
+World& Component::world() const noexcept {
+  return owner->world();
+}
 
 void Component::SetEnabled(bool value) {
   if (isEnabled == value) return;

@@ -51,7 +51,8 @@ class GameObject final : public Object {
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& component : components) {
-      if (auto* match = dynamic_cast<T*>(component.get()); match && !component->destroying) out.push_back(match);
+      if (auto* match = dynamic_cast<T*>(component.get()); match && !component->destroying)
+        out.push_back(match);
     }
   }
   /// First T on this object or a descendant (depth first); inactive objects only when asked.
@@ -60,7 +61,8 @@ class GameObject final : public Object {
     if (!includeInactive && !hierarchyActive) return nullptr;
     if (T* own = GetComponent<T>()) return own;
     for (int i = 0; i < transformComponent->childCount(); ++i) {
-      if (T* found = transformComponent->GetChild(i).gameObject().GetComponentInChildren<T>(includeInactive)) {
+      if (T* found =
+              transformComponent->GetChild(i).gameObject().GetComponentInChildren<T>(includeInactive)) {
         return found;
       }
     }
@@ -83,7 +85,9 @@ class GameObject final : public Object {
     return nullptr;
   }
 
-  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const noexcept { return components; }
+  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const noexcept {
+    return components;
+  }
   /// Handle of the scene holding this object's root (see SceneManager).
   [[nodiscard]] int sceneHandle() const noexcept { return scene; }
 

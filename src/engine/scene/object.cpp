@@ -4,9 +4,11 @@
 
 namespace engine {
 
-Object::Object(std::string objectName) : name(std::move(objectName)), id(detail::Objects().Register(this)) {}
+Object::Object(std::string name) : objectName(std::move(name)), id(detail::Objects().Register(this)) {}
 
-Object::~Object() { detail::Objects().Release(id); }
+Object::~Object() {
+  detail::Objects().Release(id);
+}
 
 namespace detail {
 

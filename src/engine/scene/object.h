@@ -26,13 +26,11 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   [[nodiscard]] ObjectId Id() const noexcept { return id; }
-  [[nodiscard]] const std::string& Name() const noexcept { return name; }
-  void SetName(std::string newName) { name = std::move(newName); }
-
- protected:
-  std::string name;
+  [[nodiscard]] const std::string& Name() const noexcept { return objectName; }
+  void SetName(std::string newName) { objectName = std::move(newName); }
 
  private:
+  std::string objectName;
   ObjectId id;
 };
 
@@ -67,10 +65,10 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): reads like the null it stands for
   Ref(T* object) : id(object ? object->Id() : ObjectId{}) {}  // NOLINT(google-explicit-constructor)
-  Ref(T& object) : id(object.Id()) {}                          // NOLINT(google-explicit-constructor)
+  Ref(T& object) : id(object.Id()) {}                         // NOLINT(google-explicit-constructor)
   template <class U>
-    requires std::is_base_of_v<T, U>
-  Ref(const Ref<U>& other) : id(other.Id()) {}  // NOLINT(google-explicit-constructor)
+  requires std::is_base_of_v<T, U> Ref(const Ref<U>& other)
+      : id(other.Id()) {}  // NOLINT(google-explicit-constructor)
 
   /// The object, or null once it has been destroyed.
   [[nodiscard]] T* Get() const noexcept { return static_cast<T*>(detail::Objects().Find(id)); }

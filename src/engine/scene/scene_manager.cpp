@@ -24,7 +24,8 @@ void SceneManager::Register(int buildIndex, std::string name, Builder builder) {
 }
 
 const SceneManager::Entry* SceneManager::EntryFor(int buildIndex) const {
-  const auto at = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.buildIndex == buildIndex; });
+  const auto at = std::find_if(entries.begin(), entries.end(),
+                               [&](const Entry& e) { return e.buildIndex == buildIndex; });
   return at == entries.end() ? nullptr : &*at;
 }
 
@@ -48,7 +49,9 @@ void SceneManager::LoadSceneNow(int buildIndex) {
   builder(world);
 }
 
-void SceneManager::LoadScene(int buildIndex) { pendingLoad = buildIndex; }
+void SceneManager::LoadScene(int buildIndex) {
+  pendingLoad = buildIndex;
+}
 
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int buildIndex) {
   auto load = std::make_shared<AsyncLoad>();
@@ -69,7 +72,8 @@ void SceneManager::ProcessPendingLoads() {
     AsyncLoad& load = *asyncLoads[i];
     if (load.done || !EntryFor(load.buildIndex)) continue;
     if (load.loadProgress < kHeldProgress) {
-      const int framesSoFar = static_cast<int>(load.loadProgress * kLoadFramesToHold / kHeldProgress + 0.5f) + 1;
+      const int framesSoFar =
+          static_cast<int>(load.loadProgress * kLoadFramesToHold / kHeldProgress + 0.5f) + 1;
       load.loadProgress = framesSoFar >= kLoadFramesToHold
                               ? kHeldProgress
                               : kHeldProgress * static_cast<float>(framesSoFar) / kLoadFramesToHold;
@@ -89,9 +93,13 @@ std::vector<Transform*>& SceneManager::RootsOf(int sceneHandle) {
   return activeRoots;
 }
 
-void SceneManager::AddRoot(Transform& root) { RootsOf(root.gameObject().sceneHandle()).push_back(&root); }
+void SceneManager::AddRoot(Transform& root) {
+  RootsOf(root.gameObject().sceneHandle()).push_back(&root);
+}
 
-void SceneManager::RemoveRoot(Transform& root) { std::erase(RootsOf(root.gameObject().sceneHandle()), &root); }
+void SceneManager::RemoveRoot(Transform& root) {
+  std::erase(RootsOf(root.gameObject().sceneHandle()), &root);
+}
 
 void SceneManager::MoveRoot(Transform& root, int sceneHandle) {
   if (root.gameObject().sceneHandle() == sceneHandle) return;

@@ -46,9 +46,13 @@ glm::vec3 Transform::EulerFromQuat(const glm::quat& rotation) noexcept {
   return {NormalizeDegrees(deg.x), NormalizeDegrees(deg.y), NormalizeDegrees(deg.z)};
 }
 
-glm::quat Transform::localRotation() const noexcept { return QuatFromEuler(localEuler); }
+glm::quat Transform::localRotation() const noexcept {
+  return QuatFromEuler(localEuler);
+}
 
-void Transform::SetLocalRotation(const glm::quat& value) noexcept { localEuler = EulerFromQuat(value); }
+void Transform::SetLocalRotation(const glm::quat& value) noexcept {
+  localEuler = EulerFromQuat(value);
+}
 
 glm::mat4 Transform::LocalMatrix() const noexcept {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), localPos);
@@ -163,7 +167,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     home.scenes().SetSceneOfTree(*this, newParent->gameObject().sceneHandle());
   } else {
     const int scene = object.sceneHandle() == SceneManager::kTemplateScene ? home.scenes().ActiveSceneHandle()
-                                                                          : object.sceneHandle();
+                                                                           : object.sceneHandle();
     home.scenes().SetSceneOfTree(*this, scene);
     home.scenes().AddRoot(*this);
   }

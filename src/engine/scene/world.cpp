@@ -45,9 +45,13 @@ World& World::Current() noexcept {
   return *currentWorld;
 }
 
-bool World::Exists() noexcept { return currentWorld != nullptr; }
+bool World::Exists() noexcept {
+  return currentWorld != nullptr;
+}
 
-void World::SetPrefs(std::unique_ptr<Prefs> store) { prefsStore = std::move(store); }
+void World::SetPrefs(std::unique_ptr<Prefs> store) {
+  prefsStore = std::move(store);
+}
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {
   return AddObject(std::move(name), std::make_unique<Transform>(), parent);
@@ -107,6 +111,7 @@ void World::Activate(GameObject& object) {
   walkStack.push_back(Ref<GameObject>(object));
   for (std::size_t at = base; at < walkStack.size(); ++at) {
     GameObject* node = walkStack[at].Get();
+    if (!node) continue;
     node->hierarchyActive = true;
     for (Transform* child : node->transform().children) {
       if (child->gameObject().selfActive && !child->gameObject().hierarchyActive) {
@@ -137,6 +142,7 @@ void World::Deactivate(GameObject& object) {
   walkStack.push_back(Ref<GameObject>(object));
   for (std::size_t at = base; at < walkStack.size(); ++at) {
     GameObject* node = walkStack[at].Get();
+    if (!node) continue;
     node->hierarchyActive = false;
     for (Transform* child : node->transform().children) {
       if (child->gameObject().hierarchyActive) walkStack.push_back(Ref<GameObject>(child->gameObject()));
@@ -229,19 +235,30 @@ void World::RunPhase(Phase phase) {
     Component* component = list[i];
     if (!component || !component->started) continue;
     switch (phase) {
-      case Phase::FixedUpdate: component->FixedUpdate(); break;
-      case Phase::Update: component->Update(); break;
-      case Phase::LateUpdate: component->LateUpdate(); break;
-      case Phase::Count: break;
+      case Phase::FixedUpdate:
+        component->FixedUpdate();
+        break;
+      case Phase::Update:
+        component->Update();
+        break;
+      case Phase::LateUpdate:
+        component->LateUpdate();
+        break;
+      case Phase::Count:
+        break;
     }
   }
   --phaseWalkDepth;
   Compact(phase);
 }
 
-void World::AddSystem(WorldSystem& system) { systems.push_back(&system); }
+void World::AddSystem(WorldSystem& system) {
+  systems.push_back(&system);
+}
 
-void World::RemoveSystem(WorldSystem& system) { std::erase(systems, &system); }
+void World::RemoveSystem(WorldSystem& system) {
+  std::erase(systems, &system);
+}
 
 bool World::IsFindable(const GameObject& object, bool includeInactive) const noexcept {
   if (object.destroying || object.scene == SceneManager::kTemplateScene) return false;

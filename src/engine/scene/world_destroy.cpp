@@ -8,7 +8,9 @@
 
 namespace engine {
 
-void World::Destroy(Object& object) { destroyQueue.push_back(Ref<Object>(object)); }
+void World::Destroy(Object& object) {
+  destroyQueue.push_back(Ref<Object>(object));
+}
 
 void World::DestroyQueued() {
   // Destroys queued during this pass (from OnDestroy hooks) run in the same pass.
@@ -40,7 +42,8 @@ void World::DestroyImmediate(Component& component) {
   routineScheduler->StopRoutinesOf(component);
   tweenManager->OnTargetDestroyed(component.Id());
   auto& list = object.components;
-  const auto at = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
+  const auto at =
+      std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
   if (at != list.end()) list.erase(at);
 }
 

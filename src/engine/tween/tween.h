@@ -24,8 +24,14 @@ class Tween {
   /// Writes the value for eased progress `t` (0 = start, 1 = end; may overshoot with back curves).
   using Apply = std::function<void(float t)>;
 
-  Tween& SetEase(Ease value) noexcept { ease = value; return *this; }
-  Tween& SetDelay(double seconds) noexcept { delay = seconds; return *this; }
+  Tween& SetEase(Ease value) noexcept {
+    ease = value;
+    return *this;
+  }
+  Tween& SetDelay(double seconds) noexcept {
+    delay = seconds;
+    return *this;
+  }
   /// `loops` cycles in all (-1 for endless); Yoyo plays every second cycle backwards.
   Tween& SetLoops(int count, LoopType type = LoopType::Restart) noexcept {
     loops = count;
@@ -33,9 +39,15 @@ class Tween {
     return *this;
   }
   /// Runs once after the last cycle; not for killed tweens or destroyed targets.
-  Tween& OnComplete(std::function<void()> action) { onComplete = std::move(action); return *this; }
+  Tween& OnComplete(std::function<void()> action) {
+    onComplete = std::move(action);
+    return *this;
+  }
   /// Counts real time instead of scaled game time.
-  Tween& SetUnscaled(bool value = true) noexcept { unscaled = value; return *this; }
+  Tween& SetUnscaled(bool value = true) noexcept {
+    unscaled = value;
+    return *this;
+  }
 
   [[nodiscard]] TweenHandle Handle() const noexcept { return {id}; }
   [[nodiscard]] ObjectId Target() const noexcept { return target.Id(); }

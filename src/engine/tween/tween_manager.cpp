@@ -25,8 +25,9 @@ Tween& TweenManager::Create(Object& target, double duration, Tween::Begin begin,
 }
 
 Tween* TweenManager::Find(std::uint64_t id) const noexcept {
-  const auto at = std::lower_bound(tweens.begin(), tweens.end(), id,
-                                   [](const auto& tween, std::uint64_t wanted) { return tween->id < wanted; });
+  const auto at =
+      std::lower_bound(tweens.begin(), tweens.end(), id,
+                       [](const auto& tween, std::uint64_t wanted) { return tween->id < wanted; });
   return at != tweens.end() && (*at)->id == id ? at->get() : nullptr;
 }
 
@@ -89,7 +90,9 @@ std::size_t TweenManager::AliveCount() const noexcept {
       std::count_if(tweens.begin(), tweens.end(), [](const auto& tween) { return !tween->dead; }));
 }
 
-void TweenManager::Clear() { tweens.clear(); }
+void TweenManager::Clear() {
+  tweens.clear();
+}
 
 void TweenManager::OnTargetDestroyed(ObjectId target) {
   for (auto& tween : tweens) {

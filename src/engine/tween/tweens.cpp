@@ -7,7 +7,9 @@
 
 namespace engine::tween {
 
-TweenManager& detail::Manager() { return World::Current().tweens(); }
+TweenManager& detail::Manager() {
+  return World::Current().tweens();
+}
 
 namespace {
 
@@ -17,7 +19,10 @@ Tween& Lerp(Target& target, const Value& to, double duration, Get get, Set set) 
   auto from = std::make_shared<Value>();
   Ref<Target> ref(target);
   return detail::Manager().Create(
-      target, duration, [ref, from, get] { if (Target* t = ref.Get()) *from = get(*t); },
+      target, duration,
+      [ref, from, get] {
+        if (Target* t = ref.Get()) *from = get(*t);
+      },
       [ref, from, to, set](float p) {
         if (Target* t = ref.Get()) set(*t, *from + (to - *from) * p);
       });
@@ -26,60 +31,83 @@ Tween& Lerp(Target& target, const Value& to, double duration, Get get, Set set) 
 }  // namespace
 
 Tween& Move(Transform& target, const glm::vec3& to, double duration) {
-  return Lerp(target, to, duration, [](Transform& t) { return t.position(); },
-              [](Transform& t, const glm::vec3& v) { t.SetPosition(v); });
+  return Lerp(
+      target, to, duration, [](Transform& t) { return t.position(); },
+      [](Transform& t, const glm::vec3& v) { t.SetPosition(v); });
 }
 
 Tween& MoveX(Transform& target, float to, double duration) {
-  return Lerp(target, to, duration, [](Transform& t) { return t.position().x; },
-              [](Transform& t, float x) { t.SetPosition({x, t.position().y, t.position().z}); });
+  return Lerp(
+      target, to, duration, [](Transform& t) { return t.position().x; },
+      [](Transform& t, float x) {
+        t.SetPosition({x, t.position().y, t.position().z});
+      });
 }
 
 Tween& MoveY(Transform& target, float to, double duration) {
-  return Lerp(target, to, duration, [](Transform& t) { return t.position().y; },
-              [](Transform& t, float y) { t.SetPosition({t.position().x, y, t.position().z}); });
+  return Lerp(
+      target, to, duration, [](Transform& t) { return t.position().y; },
+      [](Transform& t, float y) {
+        t.SetPosition({t.position().x, y, t.position().z});
+      });
 }
 
 Tween& LocalMove(Transform& target, const glm::vec3& to, double duration) {
-  return Lerp(target, to, duration, [](Transform& t) { return t.localPosition(); },
-              [](Transform& t, const glm::vec3& v) { t.SetLocalPosition(v); });
+  return Lerp(
+      target, to, duration, [](Transform& t) { return t.localPosition(); },
+      [](Transform& t, const glm::vec3& v) { t.SetLocalPosition(v); });
 }
 
 Tween& LocalMoveX(Transform& target, float to, double duration) {
-  return Lerp(target, to, duration, [](Transform& t) { return t.localPosition().x; },
-              [](Transform& t, float x) { t.SetLocalPosition({x, t.localPosition().y, t.localPosition().z}); });
+  return Lerp(
+      target, to, duration, [](Transform& t) { return t.localPosition().x; },
+      [](Transform& t, float x) {
+        t.SetLocalPosition({x, t.localPosition().y, t.localPosition().z});
+      });
 }
 
 Tween& LocalMoveY(Transform& target, float to, double duration) {
-  return Lerp(target, to, duration, [](Transform& t) { return t.localPosition().y; },
-              [](Transform& t, float y) { t.SetLocalPosition({t.localPosition().x, y, t.localPosition().z}); });
+  return Lerp(
+      target, to, duration, [](Transform& t) { return t.localPosition().y; },
+      [](Transform& t, float y) {
+        t.SetLocalPosition({t.localPosition().x, y, t.localPosition().z});
+      });
 }
 
 Tween& Rotate(Transform& target, const glm::vec3& toDegrees, double duration) {
-  return Lerp(target, toDegrees, duration, [](Transform& t) { return t.localEulerAngles(); },
-              [](Transform& t, const glm::vec3& v) { t.SetLocalEulerAngles(v); });
+  return Lerp(
+      target, toDegrees, duration, [](Transform& t) { return t.localEulerAngles(); },
+      [](Transform& t, const glm::vec3& v) { t.SetLocalEulerAngles(v); });
 }
 
 Tween& Scale(Transform& target, const glm::vec3& to, double duration) {
-  return Lerp(target, to, duration, [](Transform& t) { return t.localScale(); },
-              [](Transform& t, const glm::vec3& v) { t.SetLocalScale(v); });
+  return Lerp(
+      target, to, duration, [](Transform& t) { return t.localScale(); },
+      [](Transform& t, const glm::vec3& v) { t.SetLocalScale(v); });
 }
 
-Tween& Scale(Transform& target, float to, double duration) { return Scale(target, glm::vec3(to), duration); }
+Tween& Scale(Transform& target, float to, double duration) {
+  return Scale(target, glm::vec3(to), duration);
+}
 
 Tween& Size(RectTransform& target, const glm::vec2& to, double duration) {
-  return Lerp(target, to, duration, [](RectTransform& t) { return t.sizeDelta(); },
-              [](RectTransform& t, const glm::vec2& v) { t.SetSizeDelta(v); });
+  return Lerp(
+      target, to, duration, [](RectTransform& t) { return t.sizeDelta(); },
+      [](RectTransform& t, const glm::vec2& v) { t.SetSizeDelta(v); });
 }
 
 Tween& AnchorPos(RectTransform& target, const glm::vec2& to, double duration) {
-  return Lerp(target, to, duration, [](RectTransform& t) { return t.anchoredPosition(); },
-              [](RectTransform& t, const glm::vec2& v) { t.SetAnchoredPosition(v); });
+  return Lerp(
+      target, to, duration, [](RectTransform& t) { return t.anchoredPosition(); },
+      [](RectTransform& t, const glm::vec2& v) { t.SetAnchoredPosition(v); });
 }
 
 Tween& AnchorPosX(RectTransform& target, float to, double duration) {
-  return Lerp(target, to, duration, [](RectTransform& t) { return t.anchoredPosition().x; },
-              [](RectTransform& t, float x) { t.SetAnchoredPosition({x, t.anchoredPosition().y}); });
+  return Lerp(
+      target, to, duration, [](RectTransform& t) { return t.anchoredPosition().x; },
+      [](RectTransform& t, float x) {
+        t.SetAnchoredPosition({x, t.anchoredPosition().y});
+      });
 }
 
 Tween& Path(Transform& target, std::vector<glm::vec3> points, double duration) {
@@ -98,7 +126,8 @@ Tween& Path(Transform& target, std::vector<glm::vec3> points, double duration) {
         route->points.insert(route->points.begin(), t->position());
         route->lengths.assign(1, 0.0f);
         for (std::size_t i = 1; i < route->points.size(); ++i) {
-          route->lengths.push_back(route->lengths.back() + glm::length(route->points[i] - route->points[i - 1]));
+          route->lengths.push_back(route->lengths.back() +
+                                   glm::length(route->points[i] - route->points[i - 1]));
         }
       },
       [ref, route](float p) {

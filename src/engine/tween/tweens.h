@@ -48,7 +48,10 @@ Tween& Color(T& target, const glm::vec4& to, double duration) {
   auto from = std::make_shared<glm::vec4>();
   Ref<T> ref(target);
   return detail::Manager().Create(
-      target, duration, [ref, from] { if (T* t = ref.Get()) *from = t->color(); },
+      target, duration,
+      [ref, from] {
+        if (T* t = ref.Get()) *from = t->color();
+      },
       [ref, from, to](float p) {
         if (T* t = ref.Get()) t->SetColor(*from + (to - *from) * p);
       });
@@ -60,7 +63,10 @@ Tween& Fade(T& target, float toAlpha, double duration) {
   auto from = std::make_shared<float>();
   Ref<T> ref(target);
   return detail::Manager().Create(
-      target, duration, [ref, from] { if (T* t = ref.Get()) *from = t->color().a; },
+      target, duration,
+      [ref, from] {
+        if (T* t = ref.Get()) *from = t->color().a;
+      },
       [ref, from, toAlpha](float p) {
         if (T* t = ref.Get()) {
           glm::vec4 c = t->color();

@@ -96,8 +96,8 @@ TEST_F(AudioSourceTest, OneShotsPlayOnTopWithoutReplacingTheMainClip) {
   source.SetLoop(true);
   source.Play();
 
-  source.PlayOneShot(Tone("Coin", 0.1f));
-  source.PlayOneShot(Tone("Coin", 0.1f));
+  source.PlayOneShot(Tone("Coin", 0.3f));
+  source.PlayOneShot(Tone("Coin", 0.3f));
 
   EXPECT_EQ(source.Clip()->Name(), "Music");
   EXPECT_TRUE(source.IsPlaying());
@@ -155,17 +155,17 @@ TEST_F(AudioSourceTest, VolumeChangesReachThePlayingClipAtOnce) {
   source.SetClip(Tone("Hum", 1.0f, 0.5f));
   source.SetLoop(true);
   source.Play();
-  EXPECT_NEAR(meter.MeasurePeak(150), 0.5f, 0.03f);
+  EXPECT_NEAR(meter.MeasurePeak(), 0.5f, 0.03f);
 
   source.SetVolume(0.25f);
-  EXPECT_NEAR(meter.MeasurePeak(150), 0.125f, 0.02f);
+  EXPECT_NEAR(meter.MeasurePeak(), 0.125f, 0.02f);
 
   source.SetVolume(0.0f);
-  EXPECT_LT(meter.MeasurePeak(150), 0.005f);
+  EXPECT_LT(meter.MeasurePeak(), 0.005f);
 
   source.Stop();
   source.SetVolume(1.0f);
-  EXPECT_LT(meter.MeasurePeak(150), 0.005f) << "a stopped source stays silent";
+  EXPECT_LT(meter.MeasurePeak(), 0.005f) << "a stopped source stays silent";
 }
 
 TEST_F(AudioSourceTest, OneShotLevelIsSourceVolumeTimesScaleAndFollowsTheSource) {
@@ -173,10 +173,10 @@ TEST_F(AudioSourceTest, OneShotLevelIsSourceVolumeTimesScaleAndFollowsTheSource)
   AudioSource source(device_);
   source.SetVolume(0.5f);
   source.PlayOneShot(Tone("Chime", 2.0f, 0.8f), 0.5f);
-  EXPECT_NEAR(meter.MeasurePeak(150), 0.2f, 0.02f);
+  EXPECT_NEAR(meter.MeasurePeak(), 0.2f, 0.02f);
 
   source.SetVolume(1.0f);
-  EXPECT_NEAR(meter.MeasurePeak(150), 0.4f, 0.03f) << "the playing one-shot follows the source volume";
+  EXPECT_NEAR(meter.MeasurePeak(), 0.4f, 0.03f) << "the playing one-shot follows the source volume";
 }
 
 TEST(AudioDeviceSilent, FailedDeviceLogsOnceAndKeepsEveryState) {

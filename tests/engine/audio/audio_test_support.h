@@ -49,28 +49,34 @@ class OutputMeter {
   OutputMeter(const OutputMeter&) = delete;
   OutputMeter& operator=(const OutputMeter&) = delete;
 
-  /// Waits for buffers mixed before now to drain, then measures the peak over `milliseconds`.
-  [[nodiscard]] float MeasurePeak(Uint32 milliseconds) {
-    SDL_Delay(80);
+  /// Peak (0..1) over the next few mixer buffers. A change made before the call is already in all of them:
+  /// the mixer applies volumes under the same lock it mixes under.
+  [[nodiscard]] float MeasurePeak() {
+    constexpr int kBuffers = 6;
     peak_.store(0);
-    SDL_Delay(milliseconds);
+    buffersMixed_.store(0);
+    const Uint32 start = SDL_GetTicks();
+    while (buffersMixed_.load() < kBuffers && SDL_GetTicks() - start < 5000) SDL_Delay(5);
     return static_cast<float>(peak_.load()) / 32767.0f;
   }
 
  private:
   static void OnMix(void* self, Uint8* stream, int byteCount) {
     auto* meter = static_cast<OutputMeter*>(self);
-    const int sampleCount = byteCount / 2;
-    int peak = meter->peak_.load();
-    for (int i = 0; i < sampleCount; ++i) {
+    int bufferPeak = 0;
+    for (int i = 0; i + 1 < byteCount; i += 2) {
       std::int16_t sample = 0;
-      std::memcpy(&sample, stream + 2 * i, sizeof sample);
-      peak = std::max(peak, std::abs(static_cast<int>(sample)));
+      std::memcpy(&sample, stream + i, sizeof sample);
+      bufferPeak = std::max(bufferPeak, std::abs(static_cast<int>(sample)));
     }
-    meter->peak_.store(peak);
+    int seen = meter->peak_.load();
+    while (bufferPeak > seen && !meter->peak_.compare_exchange_weak(seen, bufferPeak)) {
+    }
+    meter->buffersMixed_.fetch_add(1);
   }
 
   std::atomic<int> peak_{0};
+  std::atomic<int> buffersMixed_{0};
 };
 
 /// A mono sine of `seconds` at `frameRate`, amplitude `level` of full scale.

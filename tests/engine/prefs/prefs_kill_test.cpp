@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/prefs/prefs.h"
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/prefs/captured_log.h"
+#include "support/captured_log.h"
 #include "engine/prefs/sqlite_db.h"
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -185,6 +185,15 @@ void WriteTruncatedBody(const std::filesystem::path& file) {
   std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
 }
 
+// Cell pointers of a leaf page overwritten: the rows still read, only an integrity check sees the damage.
+void WriteDamagedPage(const std::filesystem::path& file) {
+  WriteStoreWithFrames(file);
+  std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(4096 * 8 + 8);
+  const std::string damage(64, '\xff');
+  out.write(damage.data(), static_cast<std::streamsize>(damage.size()));
+}
+
 struct SpoiltCase {
   const char* name;
   SpoilFile spoil;
@@ -222,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(Files, PrefsOnSpoiltFile,
                          testing::Values(SpoiltCase{"Garbage", WriteGarbage},
                                          SpoiltCase{"ForeignDatabase", WriteForeignDatabase},
                                          SpoiltCase{"TruncatedHeader", WriteTruncatedHeader},
-                                         SpoiltCase{"TruncatedBody", WriteTruncatedBody}),
+                                         SpoiltCase{"TruncatedBody", WriteTruncatedBody},
+                                         SpoiltCase{"DamagedPage", WriteDamagedPage}),
                          [](const testing::TestParamInfo<SpoiltCase>& param) { return param.param.name; });
 
 TEST(Prefs, AnUnopenablePathKeepsValuesInMemoryAndLeavesThePathAlone) {

@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/core/log_capture.h"
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"

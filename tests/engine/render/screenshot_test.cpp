@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 #include "render_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "engine/core/log_capture.h"
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 #include "engine/render/sprite_registry.h"
 #include "render_fixture.h"
 

@@ -44,7 +44,8 @@ TEST_F(TransformTest, ParentingKeepsOrDropsTheWorldPlacement) {
 }
 
 TEST_F(TransformTest, EulerAnglesSurviveAQuaternionRoundTrip) {
-  const glm::vec3 cases[] = {{0, 0, 0}, {0, 0, 45}, {0, 0, 270}, {30, 0, 0}, {0, 60, 0}, {10, 20, 30}, {80, 200, 315}};
+  const glm::vec3 cases[] = {{0, 0, 0},  {0, 0, 45},   {0, 0, 270},   {30, 0, 0},
+                             {0, 60, 0}, {10, 20, 30}, {80, 200, 315}};
   for (const glm::vec3& degrees : cases) {
     const glm::vec3 back = Transform::EulerFromQuat(Transform::QuatFromEuler(degrees));
     const glm::quat a = Transform::QuatFromEuler(degrees);

@@ -102,6 +102,26 @@ TEST_F(Tweens, TweensKeepRunningOnInactiveTargets) {
   EXPECT_FLOAT_EQ(target.localPosition().y, 4.0f);
 }
 
+struct Tinted : engine::Component {
+  glm::vec4 tint{1.0f, 1.0f, 1.0f, 0.0f};
+  [[nodiscard]] glm::vec4 color() const { return tint; }
+  void SetColor(const glm::vec4& value) { tint = value; }
+};
+
+TEST_F(Tweens, FadeTouchesOnlyAlphaColorAllChannels) {
+  auto& tinted = target.gameObject().AddComponent<Tinted>();
+  tinted.tint = {0.2f, 0.4f, 0.6f, 0.3f};
+  tween::Fade(tinted, 1.0f, 0.5);
+  RunFrames(15);
+  EXPECT_NEAR(tinted.tint.a, 0.65f, 0.02f);
+  EXPECT_EQ(glm::vec3(tinted.tint), glm::vec3(0.2f, 0.4f, 0.6f));
+  RunFrames(15);
+  EXPECT_FLOAT_EQ(tinted.tint.a, 1.0f);
+  tween::Color(tinted, {1, 0, 0, 0.85f}, 0.25);
+  RunFrames(15);
+  EXPECT_EQ(tinted.tint, glm::vec4(1, 0, 0, 0.85f));
+}
+
 TEST_F(Tweens, PathAndRectTweens) {
   target.SetPosition({0, 0, 0});
   tween::Path(target, {{10, 0, 0}, {10, 10, 0}}, 1.0);

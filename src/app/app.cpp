@@ -1,0 +1,118 @@
+#include "app/app.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "app/sdl_window.h"
+#include "core/progress/user_config.h"
+#include "core/services/sound_manager.h"
+#include "core/services/sound_templates.h"
+#include "engine/audio/audio_clip_store.h"
+#include "engine/audio/audio_device.h"
+#include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/world.h"
+#include "monetisation/analytics_manager.h"
+#include "monetisation/torvane_bridge.h"
+#include "sdk/analytics/sqlite_analytics_log.h"
+
+#ifndef DM_VERSION
+#define DM_VERSION "0.0.0"
+#endif
+
+namespace dm::app {
+namespace {
+constexpr int kWindowWidth = 540;
+constexpr int kWindowHeight = 960;
+constexpr double kFixedFrame = 1.0 / 60.0;
+constexpr const char* kAppIdentifier = "games.drinkmix.app";
+}  // namespace
+
+std::filesystem::path ResolveDataDir(const std::filesystem::path& requested) {
+  if (!requested.empty()) return requested;
+  const std::unique_ptr<char, decltype(&SDL_free)> pref(SDL_GetPrefPath("drinkmix", "DrinkMix"), &SDL_free);
+  if (pref) return pref.get();
+  return std::filesystem::current_path() / "data";
+}
+
+std::filesystem::path ResolveAssetsDir(const std::filesystem::path& requested) {
+  if (!requested.empty()) return requested;
+  const std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), &SDL_free);
+  return base ? std::filesystem::path(base.get()) / "assets" : std::filesystem::path("assets");
+}
+
+App::App(CliOptions cliOptions) : options(std::move(cliOptions)) {
+  engine::log::SetEnabled(options.log);
+  if (options.headless) {
+    // Keep a caller's explicit choice; otherwise no display and no sound card are needed.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  dataDir = ResolveDataDir(options.dataDir);
+  assetsDir = ResolveAssetsDir(options.assetsDir);
+  window = std::make_unique<SdlWindow>(kWindowWidth, kWindowHeight);
+  audio = std::make_unique<engine::AudioDevice>();
+  clips = std::make_unique<engine::AudioClipStore>(*audio, assetsDir);
+  world = std::make_unique<engine::World>(engine::WorldConfig{options.seed});
+  OpenServices();
+  RegisterScenes();
+}
+
+App::~App() {
+  world.reset();  // objects first: they hold audio sources and analytics pointers
+}
+
+void App::OpenServices() {
+  std::error_code error;
+  std::filesystem::create_directories(dataDir, error);
+  world->SetPrefs(std::make_unique<engine::Prefs>(dataDir / "progress.db"));
+  world->SetAudio(audio.get(), clips.get());
+  analyticsLog = std::make_unique<sdk::SqliteAnalyticsLog>(dataDir / "analytics.db");
+  RegisterSoundTemplates(world->resources());
+}
+
+void App::RegisterScenes() {
+  engine::World& w = *world;
+  sdk::SqliteAnalyticsLog* log = analyticsLog.get();
+  w.scenes().Register(0, "Loading", [log](engine::World& scene) {
+    engine::GameObject& bridgeObject = scene.CreateObject("TorvaneBridge");
+    bridgeObject.SetActive(false);
+    auto& analytics = bridgeObject.AddComponent<AnalyticsManager>();
+    analytics.service = log;
+    auto& bridge = bridgeObject.AddComponent<TorvaneBridge>();
+    bridge.analytics = analytics;
+    bridge.applicationIdentifier = kAppIdentifier;
+    bridge.applicationVersion = DM_VERSION;
+    scene.KeepAcrossScenes(bridgeObject);
+    bridgeObject.SetActive(true);
+  });
+  w.scenes().Register(1, "Game", [](engine::World& scene) {
+    engine::GameObject& root = scene.CreateObject("GameRoot");
+    SoundManager::InitInstance(&root.transform());
+    if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMusic("Music", true, true);
+  });
+}
+
+int App::Run() {
+  world->scenes().LoadSceneNow(0);
+  UserConfig::Instance().Init();
+  world->scenes().LoadSceneAsync(1);
+  Uint64 last = SDL_GetPerformanceCounter();
+  for (int frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
+    if (!window->PumpEvents()) break;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double real = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+    last = now;
+    world->Frame(options.fixedDt ? kFixedFrame : real);
+    window->Present();
+  }
+  const UserConfig& progress = UserConfig::Instance();
+  std::printf("drinkmix: %lld frames, scene %s, level %d, coins %d, save %s\n",
+              static_cast<long long>(world->time().frameCount), world->scenes().ActiveScene().name.c_str(),
+              progress.BestLevel(), progress.Coin(), (dataDir / "progress.db").c_str());
+  return EXIT_SUCCESS;
+}
+
+}  // namespace dm::app

@@ -1,0 +1,77 @@
+#include "app/cli_options.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+
+namespace dm::app {
+namespace {
+
+bool ParsePositive(std::string_view text, int& out) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+bool ParseScreenshotSpec(const std::string& text, CliOptions::Screenshot& out) {
+  const auto at = text.rfind('@');
+  if (at == std::string::npos || at == 0) return false;
+  int frame = 0;
+  if (!ParsePositive(std::string_view(text).substr(at + 1), frame)) return false;
+  out.file = text.substr(0, at);
+  out.frame = frame;
+  return true;
+}
+
+bool ParseSizeSpec(const std::string& text, int& width, int& height) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  int w = 0;
+  int h = 0;
+  if (!ParsePositive(std::string_view(text).substr(0, x), w) ||
+      !ParsePositive(std::string_view(text).substr(x + 1), h)) {
+    return false;
+  }
+  width = w;
+  height = h;
+  return true;
+}
+
+std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
+  CLI::App cli{"Drink Mix: pour, mix and serve drinks"};
+  std::vector<std::string> shots;
+  std::string size;
+  cli.add_flag("--headless", options.headless,
+               "no window: offscreen video, dummy audio, fixed 1/60 s frames");
+  cli.add_flag("--fixed-dt", options.fixedDt, "every frame lasts exactly 1/60 s");
+  cli.add_option("--frames", options.frames, "stop after N frames (0 = until the window closes)")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--seed", options.seed, "seed of the random generator");
+  cli.add_option("--data-dir", options.dataDir, "where the save and local logs live");
+  cli.add_option("--assets", options.assetsDir, "built assets folder")->check(CLI::ExistingDirectory);
+  cli.add_option("--screenshot", shots, "write a PNG at a frame: FILE@FRAME (repeatable)");
+  cli.add_option("--size", size, "window size in pixels, WxH (default 540x960)");
+  cli.add_option("--scene", options.scene, "scene to start (game, showcase)");
+  cli.add_flag("--log", options.log, "turn diagnostic logging on");
+  try {
+    cli.parse(argc, argv);
+    for (const std::string& shot : shots) {
+      CliOptions::Screenshot parsed;
+      if (!ParseScreenshotSpec(shot, parsed))
+        throw CLI::ValidationError("--screenshot", "expected FILE@FRAME, got " + shot);
+      options.screenshots.push_back(parsed);
+    }
+    if (!size.empty() && !ParseSizeSpec(size, options.width, options.height)) {
+      throw CLI::ValidationError("--size", "expected WxH, got " + size);
+    }
+  } catch (const CLI::ParseError& error) {
+    return cli.exit(error);
+  }
+  if (options.headless) options.fixedDt = true;
+  return std::nullopt;
+}
+
+}  // namespace dm::app

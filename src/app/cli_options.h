@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dm::app {
+
+/// What the command line asked for.
+struct CliOptions {
+  bool headless = false;
+  bool fixedDt = false;
+  int frames = 0;  ///< 0: until the window closes
+  std::uint64_t seed = 1;
+  std::filesystem::path dataDir;    ///< empty: the XDG data directory
+  std::filesystem::path assetsDir;  ///< empty: next to the executable
+  bool log = false;
+  int width = 540;  ///< window size in pixels (portrait by default)
+  int height = 960;
+  std::string scene = "game";  ///< which scene to start: "game", or a demo scene
+  struct Screenshot {
+    std::filesystem::path file;
+    int frame = 0;
+  };
+  std::vector<Screenshot> screenshots;  ///< PNGs to write at given frames
+};
+
+/// Parses "FILE@FRAME"; false when the text has no "@" followed by a whole number >= 1.
+bool ParseScreenshotSpec(const std::string& text, CliOptions::Screenshot& out);
+/// Parses "WxH" with both sides >= 1.
+bool ParseSizeSpec(const std::string& text, int& width, int& height);
+
+/// Parses argv; prints help or the error and returns the exit code when the program should stop.
+std::optional<int> ParseCli(int argc, char** argv, CliOptions& options);
+
+}  // namespace dm::app

@@ -1,0 +1,42 @@
+#include <cassert>
+#include <memory>
+
+#include "core/progress/user_config.h"
+#include "engine/scene/world.h"
+#include "monetisation/torvane_bridge.h"
+
+namespace dm {
+namespace {
+
+// Looks the bridge up on every report: the bridge may wake after progress is first used.
+class BridgeReporter final : public UserPropertyReporter {
+ public:
+  void SetPropertyLevel(const std::string& value) override {
+    if (TorvaneBridge* bridge = TorvaneBridge::instance()) bridge->SetPropertyLevel(value);
+  }
+  void SetPropertyDayPlayed(const std::string& value) override {
+    if (TorvaneBridge* bridge = TorvaneBridge::instance()) bridge->SetPropertyDayPlayed(value);
+  }
+};
+
+struct InstanceSlot {
+  BridgeReporter reporter;
+  std::unique_ptr<UserConfig> config;
+  const engine::Prefs* boundStore = nullptr;
+};
+
+}  // namespace
+
+UserConfig& UserConfig::Instance() {
+  static InstanceSlot slot;
+  engine::Prefs* store = engine::World::Current().prefs();
+  assert(store && "open the persisted store (World::SetPrefs) before using progress");
+  if (!slot.config || slot.boundStore != store) {
+    // The skin catalogue joins when the game manager exists; until then no skin is for sale.
+    slot.config = std::make_unique<UserConfig>(*store, UserConfigLinks{&slot.reporter, {}, {}});
+    slot.boundStore = store;
+  }
+  return *slot.config;
+}
+
+}  // namespace dm

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/scene/component.h"
+
+namespace dm {
+
+/// The game's effect clips by name; the index is built when the holder starts.
+class AudioClipsHolder final : public engine::Component {
+ public:
+  std::vector<std::shared_ptr<const engine::AudioClip>> soundList;
+  std::unordered_map<std::string, std::shared_ptr<const engine::AudioClip>> audioPool;
+
+  void Start() override;
+  /// The clip named `name`, or null.
+  [[nodiscard]] std::shared_ptr<const engine::AudioClip> Find(const std::string& name) const;
+};
+
+}  // namespace dm

@@ -1,0 +1,106 @@
+#include "core/services/object_pool.h"
+
+#include "engine/scene/world.h"
+
+namespace dm {
+using engine::GameObject;
+using engine::Template;
+using engine::World;
+
+ObjectPool& ObjectPool::instance() {
+  if (ObjectPool* pool = registered.Get()) return *pool;
+  World& world = World::Current();
+  if (ObjectPool* found = world.FindObjectOfType<ObjectPool>()) {
+    registered = found;
+    return *found;
+  }
+  GameObject& holder = world.CreateObject("ObjectPool");
+  return holder.AddComponent<ObjectPool>();
+}
+
+void ObjectPool::Awake() {
+  registered = this;
+  if (startupPoolMode == StartupPoolMode::Awake) BuildStartupPools();
+}
+
+void ObjectPool::Start() {
+  if (startupPoolMode == StartupPoolMode::Start) BuildStartupPools();
+}
+
+void ObjectPool::CreateStartupPools() {
+  instance().BuildStartupPools();
+}
+
+void ObjectPool::BuildStartupPools() {
+  if (startupPoolsCreated) return;
+  startupPoolsCreated = true;
+  for (const StartupPool& pool : startupPools) {
+    if (pool.prefab) CreatePool(*pool.prefab, pool.size);
+  }
+}
+
+void ObjectPool::CreatePool(const Template& prefab, int initialPoolSize) {
+  ObjectPool& pool = instance();
+  if (pool.pooledObjects.contains(&prefab)) return;
+  auto& idle = pool.pooledObjects[&prefab];
+  World& world = pool.world();
+  for (int i = 0; i < initialPoolSize; ++i) {
+    idle.emplace_back(world.resources().Instantiate(prefab, &pool.transform(), false));
+  }
+}
+
+GameObject& ObjectPool::Spawn(const Template& prefab, engine::Transform* parent) {
+  ObjectPool& pool = instance();
+  World& world = pool.world();
+  const auto found = pool.pooledObjects.find(&prefab);
+  if (found == pool.pooledObjects.end()) {
+    GameObject& fresh = world.resources().Instantiate(prefab, parent);
+    fresh.transform().SetLocalPosition(glm::vec3(0.0f));
+    fresh.transform().SetLocalEulerAngles(glm::vec3(0.0f));
+    return fresh;
+  }
+  auto& idle = found->second;
+  GameObject* reused = nullptr;
+  while (!idle.empty() && !reused) {
+    reused = idle.front().Get();  // copies destroyed while idle are dropped here
+    idle.pop_front();
+  }
+  GameObject& object = reused ? *reused : world.resources().Instantiate(prefab, &pool.transform(), false);
+  object.transform().SetParent(parent, false);
+  object.transform().SetLocalPosition(glm::vec3(0.0f));
+  object.transform().SetLocalEulerAngles(glm::vec3(0.0f));
+  pool.spawnedObjects[engine::Ref<GameObject>(object)] = &prefab;
+  object.SetActive(true);
+  return object;
+}
+
+void ObjectPool::Recycle(GameObject& object) {
+  ObjectPool& pool = instance();
+  const auto found = pool.spawnedObjects.find(engine::Ref<GameObject>(object));
+  if (found == pool.spawnedObjects.end()) {
+    pool.world().Destroy(object);
+    return;
+  }
+  pool.pooledObjects[found->second].emplace_back(object);
+  pool.spawnedObjects.erase(found);
+  object.transform().SetParent(&pool.transform(), false);
+  object.SetActive(false);
+}
+
+bool ObjectPool::IsSpawned(const GameObject& object) {
+  return instance().spawnedObjects.contains(engine::Ref<GameObject>(const_cast<GameObject&>(object)));
+}
+
+int ObjectPool::CountPooled(const Template& prefab) {
+  const auto& pools = instance().pooledObjects;
+  const auto found = pools.find(&prefab);
+  return found == pools.end() ? 0 : static_cast<int>(found->second.size());
+}
+
+int ObjectPool::CountSpawned(const Template& prefab) {
+  int count = 0;
+  for (const auto& [object, source] : instance().spawnedObjects) count += source == &prefab && object ? 1 : 0;
+  return count;
+}
+
+}  // namespace dm

@@ -1,0 +1,99 @@
+#include "monetisation/torvane_bridge.h"
+
+#include "engine/core/log.h"
+#include "engine/prefs/prefs.h"
+#include "engine/scene/world.h"
+
+namespace dm {
+
+void TorvaneBridge::Awake() {
+  if (!registered) registered = this;
+}
+
+void TorvaneBridge::Start() {
+  lastTimeShowAd = static_cast<float>(world().time().time);
+}
+
+engine::Prefs* TorvaneBridge::Store() const {
+  return world().prefs();
+}
+
+void TorvaneBridge::LogEvent(const std::string& eventName) {
+  if (AnalyticsManager* manager = analytics.Get()) manager->LogGameEvent(eventName);
+}
+
+void TorvaneBridge::LogEvent(const std::string& eventName, const std::string& paramName,
+                             const std::string& paramValue) {
+  if (AnalyticsManager* manager = analytics.Get()) manager->LogGameEvent(eventName, paramName, paramValue);
+}
+
+void TorvaneBridge::LogEvent(const std::string& eventName, const AnalyticsParameters& parameters) {
+  if (AnalyticsManager* manager = analytics.Get()) manager->LogGameEvent(eventName, parameters);
+}
+
+void TorvaneBridge::SetUserProperty(const std::string& name, const std::string& value) {
+  if (AnalyticsManager* manager = analytics.Get()) manager->SetUserProperty(name, value);
+}
+
+void TorvaneBridge::LogAdsEvent(AdsEvent eventType, const std::string& placement,
+                                const std::string& errorMsg) {
+  if (AnalyticsManager* manager = analytics.Get()) manager->LogAdsEvent(eventType, placement, errorMsg);
+}
+
+void TorvaneBridge::SetPropertyRetendDay(const std::string& value) {
+  SetUserProperty("retent_type", value);
+}
+void TorvaneBridge::SetPropertyDayPlayed(const std::string& value) {
+  SetUserProperty("days_playing", value);
+}
+void TorvaneBridge::SetPropertyLevel(const std::string& value) {
+  SetUserProperty("level_reach", value);
+}
+void TorvaneBridge::SetPropertyAppVersion() {
+  SetUserProperty("app_version", applicationVersion);
+}
+void TorvaneBridge::SetPropertyCoinSpend(const std::string& value) {
+  SetUserProperty("total_spent", value);
+}
+void TorvaneBridge::SetPropertyCoinEarn(const std::string& value) {
+  SetUserProperty("total_earn", value);
+}
+
+std::string TorvaneBridge::PaddedLevelEvent(const std::string& prefix, int level) {
+  const char* padding = level <= 9 ? "00" : level <= 99 ? "0" : "";
+  return prefix + padding + std::to_string(level);
+}
+
+void TorvaneBridge::LogLevelStartWithParameter(int level) {
+  LogEvent("start_level", "level", std::to_string(level));
+  const std::string key = "playlevel_" + std::to_string(level);
+  engine::Prefs* store = Store();
+  const bool firstTime = !store || store->GetInt(key, 0) == 0;
+  if (firstTime && store) store->SetInt(key, 1);
+  LogEvent(PaddedLevelEvent(firstTime ? "level_start_" : "level_retry_", level));
+}
+
+void TorvaneBridge::LogLevelCompleteWithParameter(int level) {
+  LogEvent("win_level", "level", std::to_string(level));
+  LogEvent(PaddedLevelEvent("level_complete_", level));
+}
+
+void TorvaneBridge::LogLevelFailWithParameter(int level) {
+  LogEvent("lose_level", "level", std::to_string(level));
+}
+
+void TorvaneBridge::LogSpendCurrency(const std::string& typeCurrency, int amountSpend,
+                                     const std::string& itemName) {
+  LogEvent("spend_virtual_currency",
+           AnalyticsParameters{
+               {"virtual_currency_name", typeCurrency}, {"value", amountSpend}, {"item_name", itemName}});
+}
+
+void TorvaneBridge::LogEarnCurrency(const std::string& typeCurrency, int amountEarn,
+                                    const std::string& source) {
+  LogEvent("earn_virtual_currency",
+           AnalyticsParameters{
+               {"virtual_currency_name", typeCurrency}, {"value", amountEarn}, {"source", source}});
+}
+
+}  // namespace dm
