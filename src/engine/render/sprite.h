@@ -6,17 +6,9 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/texture_2d.h"
+#include "engine/text/shelf_packer.h"  // PixelRect, shared with the glyph atlas
 
 namespace engine {
-
-/// A rectangle of pixels, x right and y down from a picture's top-left corner.
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
 
 /// A picture to draw: a rectangle of a texture, a pivot and a scale from pixels to world units.
 class Sprite {
