@@ -61,13 +61,15 @@ void SpriteRegistry::ReadManifest() {
                 path.string(), spritePath);
       listing.pivot = glm::vec2(0.5f);
     }
-    if (entry.contains("ppu")) {
-      const nlohmann::json& ppu = entry["ppu"];
-      if (ppu.is_number() && ppu.get<float>() > 0.0f) {
-        listing.pixelsPerUnit = ppu.get<float>();
+    // The art build writes "pixelsPerUnit"; "ppu" is the short form.
+    const char* scaleKey = entry.contains("ppu") ? "ppu" : "pixelsPerUnit";
+    if (entry.contains(scaleKey)) {
+      const nlohmann::json& scale = entry[scaleKey];
+      if (scale.is_number() && scale.get<float>() > 0.0f) {
+        listing.pixelsPerUnit = scale.get<float>();
       } else {
-        log::Warn("render", "'{}': sprite '{}' has a bad \"ppu\" (want a positive number); using {}",
-                  path.string(), spritePath, fallbackScale);
+        log::Warn("render", "'{}': sprite '{}' has a bad \"{}\" (want a positive number); using {}",
+                  path.string(), spritePath, scaleKey, fallbackScale);
       }
     }
     if (entry.contains("rect")) {

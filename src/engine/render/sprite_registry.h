@@ -14,8 +14,9 @@
 namespace engine {
 
 /// Sprites by resource path ("Cup/Body") from a built sprites folder: <folder>/<png> as listed in
-/// <folder>/sprites.json, {"sprites":[{"path":"Cup/Body","png":"Cup/Body.png","pivot":[0.5,0.0],"ppu":96}]},
-/// an entry may add "rect":[x,y,w,h] to cut it from a shared sheet. Each path is loaded once; a path that
+/// <folder>/sprites.json, {"sprites":[{"path":"Cup/Body","png":"Cup/Body.png","pivot":[0.5,0.0],"ppu":96}]}
+/// ("pixelsPerUnit" may stand for "ppu"; other fields are ignored); an entry may add "rect":[x,y,w,h] to cut
+/// it from a shared sheet. Each path is loaded once; a path that
 /// cannot be loaded gives null and one log line, the first time it is asked for.
 class SpriteRegistry {
  public:

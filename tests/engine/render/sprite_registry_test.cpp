@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "engine/core/log_capture.h"
-#include "support/temp_folder.h"
 #include "engine/render/sprite_registry.h"
 #include "render_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 using engine::log::Level;
@@ -29,7 +29,7 @@ class SpriteRegistryTest : public render_test::RenderTest {
 };
 
 constexpr const char* kManifest = R"({"sprites":[
-  {"path":"Cup/Body","png":"Cup/Body.png","pivot":[0.5,0.0],"ppu":96},
+  {"path":"Cup/Body","png":"Cup/Body.png","pivot":[0.5,0.0],"pixelsPerUnit":96,"pixels":[96,192]},
   {"path":"Icons/Left","png":"Sheet.png","pivot":[0.5,0.5],"ppu":32,"rect":[0,0,32,32]},
   {"path":"Icons/Right","png":"Sheet.png","pivot":[0.0,1.0],"ppu":32,"rect":[32,0,32,32]},
   {"path":"Icons/Outside","png":"Sheet.png","rect":[40,0,32,32]},
