@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "engine/core/log_capture.h"
-#include "support/temp_folder.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
 #include "render_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 using engine::Shader;
@@ -58,12 +58,15 @@ class MaterialTest : public render_test::RenderTest {
 };
 
 TEST_F(MaterialTest, ThresholdShaderCutsCoverageIntoEdgeAndBody) {
-  // Alpha rises by column; the cut-off at 0.3 with a 0.2 edge band splits the columns three ways.
-  engine::Image coverage = engine::Image::Filled(4, 4, {255, 255, 255, 255});
+  // Premultiplied white whose coverage rises by column, as a camera leaves soft blobs over transparent
+  // black; the cut-off at 0.3 with a 0.2 edge band splits the columns three ways.
+  engine::Image coverage = engine::Image::Filled(4, 4, {0, 0, 0, 0});
   constexpr std::array<std::uint8_t, 4> kAlphaByColumn{26, 89, 153, 230};  // 0.1, 0.35, 0.6, 0.9
   for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 4; ++x)
-      coverage.pixels[static_cast<std::size_t>((y * 4 + x) * 4 + 3)] = kAlphaByColumn[x];
+    for (int x = 0; x < 4; ++x) {
+      const auto texel = coverage.pixels.begin() + (y * 4 + x) * 4;
+      std::fill(texel, texel + 4, kAlphaByColumn[static_cast<std::size_t>(x)]);
+    }
   }
   auto material = std::make_shared<engine::Material>(renderer->shaders().Get("threshold"), "liquid");
   ASSERT_TRUE(material->shader());
@@ -81,7 +84,8 @@ TEST_F(MaterialTest, ThresholdShaderCutsCoverageIntoEdgeAndBody) {
   const engine::Image image = target->ReadPixels();
   EXPECT_TRUE(ColorNear(image.At(0, 2), kClear)) << "below the cut-off";
   EXPECT_TRUE(ColorNear(image.At(1, 2), {255, 0, 0, 255})) << "inside the edge band";
-  EXPECT_TRUE(ColorNear(image.At(2, 2), {0, 255, 0, 255})) << "body: texel colour times _Color";
+  EXPECT_TRUE(ColorNear(image.At(2, 2), {0, 255, 0, 255}))
+      << "body: unpremultiplied texel colour times _Color";
   EXPECT_TRUE(ColorNear(image.At(3, 2), {0, 255, 0, 255}));
 }
 
