@@ -151,4 +151,39 @@ TEST_F(RenderSystemTest, MeshRendererDrawsItsMeshThroughTheBatch) {
   EXPECT_TRUE(capture.Contains(engine::log::Level::Error, "Quad"));
 }
 
+TEST_F(RenderSystemTest, FlipsMirrorThePictureAboutThePivot) {
+  // Corners: red top-left, green top-right, blue bottom-left, white bottom-right.
+  engine::Image picture = engine::Image::Filled(2, 2, {255, 255, 255, 255});
+  const glm::u8vec4 corners[] = {kRed, {0, 255, 0, 255}, kBlue, {255, 255, 255, 255}};
+  for (std::size_t i = 0; i < 4; ++i) std::copy_n(&corners[i][0], 4, picture.pixels.begin() + i * 4);
+  auto target = engine::RenderTexture::Create(2, 2);
+  AddCamera(target);
+  engine::SpriteRenderer& sprite = AddSprite(engine::Texture2D::FromImage(picture), {0, 0, 0}, {2, 2});
+  const struct {
+    bool flipX, flipY;
+    int topLeft;  // index into corners of what shows at the top-left
+  } cases[] = {{false, false, 0}, {true, false, 1}, {false, true, 2}, {true, true, 3}};
+  for (const auto& tested : cases) {
+    sprite.SetFlipX(tested.flipX);
+    sprite.SetFlipY(tested.flipY);
+    RenderFrame();
+    EXPECT_TRUE(ColorNear(target->ReadPixels().At(0, 0), corners[tested.topLeft]))
+        << "flipX " << tested.flipX << " flipY " << tested.flipY;
+  }
+}
+
+TEST_F(RenderSystemTest, OtherGeometrySourcesJoinTheSpritesSortedBatch) {
+  AddCamera(engine::RenderTexture::Create(8, 8));
+  const auto shared = Solid({255, 255, 255, 255});
+  AddSprite(shared, {0, 0, 0}, {1, 1}, 0);
+  AddSprite(shared, {0, 0, 0}, {1, 1}, 2);
+  TestQuad between(shared, 1);
+  renderer->Add(between);
+  RenderFrame();
+  EXPECT_EQ(renderer->lastFrame().drawCalls, 1) << "same texture, material and blend: one run";
+  between.sheet = Solid({0, 255, 0, 255});
+  RenderFrame();
+  EXPECT_EQ(renderer->lastFrame().drawCalls, 3) << "its own texture splits the sprites around it";
+}
+
 }  // namespace
