@@ -95,6 +95,14 @@ glm::ivec2 GlWindow::WindowSize() const noexcept {
   return size;
 }
 
+glm::vec2 GlWindow::WindowPointToScreen(glm::vec2 point) const noexcept {
+  const glm::vec2 points(WindowSize());
+  const glm::vec2 pixels(DrawableSize());
+  if (points.x <= 0.0f || points.y <= 0.0f) return {0.0f, 0.0f};
+  const glm::vec2 pixelsPerPoint = pixels / points;
+  return {point.x * pixelsPerPoint.x, (points.y - point.y) * pixelsPerPoint.y};
+}
+
 std::uint32_t GlWindow::WindowId() const noexcept {
   return SDL_GetWindowID(window.get());
 }

@@ -47,6 +47,9 @@ class GlWindow {
   [[nodiscard]] glm::ivec2 DrawableSize() const noexcept;
   /// Size in screen points, the unit of SDL mouse and touch events.
   [[nodiscard]] glm::ivec2 WindowSize() const noexcept;
+  /// An SDL mouse or touch position (points from the top-left) as screen pixels from the bottom-left,
+  /// the space of Camera::ScreenToWorldPoint.
+  [[nodiscard]] glm::vec2 WindowPointToScreen(glm::vec2 point) const noexcept;
   /// SDL's id of this window, to match window events against.
   [[nodiscard]] std::uint32_t WindowId() const noexcept;
   /// True on the offscreen video driver (no display).

@@ -47,9 +47,6 @@ class SpriteBatch {
   /// Uploads what was added and draws it into the bound target; adds to `stats`.
   void Flush(const BatchView& view, RenderStats& stats);
 
-  /// Runs gathered since Begin (each becomes one draw call).
-  [[nodiscard]] std::size_t BatchCount() const noexcept { return batches.size(); }
-
  private:
   struct Batch {
     const Texture2D* texture = nullptr;

@@ -3,13 +3,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/temp_folder.h"
 #include "render_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 using render_test::ColorNear;
 
 using WindowScreenshot = render_test::RenderTest;
+using WindowPoints = render_test::RenderTest;
 
 // Also the smallest whole scene: a window, a main camera and a sprite from the sprites folder.
 TEST_F(WindowScreenshot, SameFrameGivesTheSamePngTopRowFirst) {
@@ -53,6 +54,14 @@ TEST_F(WindowScreenshot, SameFrameGivesTheSamePngTopRowFirst) {
   const std::optional<engine::Image> written = engine::Image::LoadPng(shot);
   ASSERT_TRUE(written);
   EXPECT_EQ(*written, first);
+}
+
+TEST_F(WindowPoints, MapToScreenPixelsFromTheBottomLeft) {
+  const glm::vec2 size(window->DrawableSize());
+  ASSERT_EQ(glm::ivec2(size), window->WindowSize()) << "the offscreen driver has one pixel per point";
+  EXPECT_EQ(window->WindowPointToScreen({0.0f, 0.0f}), glm::vec2(0.0f, size.y));
+  EXPECT_EQ(window->WindowPointToScreen({size.x, size.y}), glm::vec2(size.x, 0.0f));
+  EXPECT_EQ(window->WindowPointToScreen({30.0f, 40.0f}), glm::vec2(30.0f, size.y - 40.0f));
 }
 
 }  // namespace
