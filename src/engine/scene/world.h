@@ -22,6 +22,7 @@ class Prefs;
 class RectTransform;
 class AudioDevice;
 class AudioClipStore;
+class RenderSystem;
 
 /// Settings fixed when a World is made.
 struct WorldConfig {
@@ -96,6 +97,10 @@ class World {
     clipStore = clips;
   }
 
+  /// The render system drawing this world; null where a test or run has no GL.
+  [[nodiscard]] RenderSystem* render() noexcept { return renderSystem; }
+  void SetRender(RenderSystem* system) noexcept { renderSystem = system; }
+
   [[nodiscard]] std::size_t ObjectCount() const noexcept { return objects.size(); }
   [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& Objects() const noexcept { return objects; }
 
@@ -145,6 +150,7 @@ class World {
   std::unique_ptr<Prefs> prefsStore;
   AudioDevice* audioDevice = nullptr;
   AudioClipStore* clipStore = nullptr;
+  RenderSystem* renderSystem = nullptr;
 };
 
 /// Destroys at the end of the frame, through the current World.

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/shader.h"
+#include "engine/render/sprite_vertex.h"
+#include "engine/render/texture_2d.h"
+
+namespace engine {
+
+/// A shader with its parameter values: floats, colours, float and colour arrays, textures.
+/// Set by name while building; on hot paths keep a `Shader::PropertyId` and set by id.
+/// Parameters the material does not set read as zero in the shader.
+class Material {
+ public:
+  /// A material over `shader`; null draws with the pipeline's sprite shader.
+  explicit Material(std::shared_ptr<const Shader> shader, std::string name = {});
+
+  /// Texture property the pipeline binds to unit 0 with the batch's texture.
+  static constexpr ShaderProperty kMainTexture = pipeline_property::kMainTexture;
+
+  void SetFloat(ShaderProperty id, float value);
+  void SetColor(ShaderProperty id, const glm::vec4& value);
+  /// Entries beyond the shader's array length are dropped; missing ones read as zero.
+  void SetFloatArray(ShaderProperty id, std::span<const float> values);
+  /// See SetFloatArray.
+  void SetColorArray(ShaderProperty id, std::span<const glm::vec4> values);
+  /// A texture (or a render texture's colour texture); null unbinds it.
+  void SetTexture(ShaderProperty id, std::shared_ptr<const Texture2D> texture);
+
+  void SetFloat(std::string_view name, float value) { SetFloat(Shader::PropertyId(name), value); }
+  void SetColor(std::string_view name, const glm::vec4& value) { SetColor(Shader::PropertyId(name), value); }
+  void SetFloatArray(std::string_view name, std::span<const float> values) {
+    SetFloatArray(Shader::PropertyId(name), values);
+  }
+  void SetColorArray(std::string_view name, std::span<const glm::vec4> values) {
+    SetColorArray(Shader::PropertyId(name), values);
+  }
+  void SetTexture(std::string_view name, std::shared_ptr<const Texture2D> texture) {
+    SetTexture(Shader::PropertyId(name), std::move(texture));
+  }
+
+  /// The value last set, or zero / empty / null when the property was never set as that kind.
+  [[nodiscard]] float GetFloat(ShaderProperty id) const noexcept;
+  [[nodiscard]] glm::vec4 GetColor(ShaderProperty id) const noexcept;                        ///< see GetFloat
+  [[nodiscard]] std::span<const float> GetFloatArray(ShaderProperty id) const noexcept;      ///< see GetFloat
+  [[nodiscard]] std::span<const glm::vec4> GetColorArray(ShaderProperty id) const noexcept;  ///< see GetFloat
+  [[nodiscard]] const Texture2D* GetTexture(ShaderProperty id) const noexcept;               ///< see GetFloat
+  /// Whether the shader reads this property.
+  [[nodiscard]] bool HasProperty(ShaderProperty id) const noexcept;
+  /// The "_MainTex" texture, drawn by mesh renderers.
+  [[nodiscard]] const Texture2D* mainTexture() const noexcept { return GetTexture(kMainTexture); }
+
+  [[nodiscard]] const std::shared_ptr<const Shader>& shader() const noexcept { return materialShader; }
+  [[nodiscard]] const std::string& name() const noexcept { return materialName; }
+  [[nodiscard]] BlendMode blendMode() const noexcept { return blend; }
+  void SetBlendMode(BlendMode mode) noexcept { blend = mode; }
+
+  /// Uploads every uniform of the (current) program but the pipeline's own: set values, zero for the rest;
+  /// textures from unit 1.
+  void Apply() const noexcept;
+
+ private:
+  enum class Kind : unsigned char { Float, Color, FloatArray, ColorArray, Texture };
+  struct Parameter {
+    ShaderProperty id;
+    Kind kind = Kind::Float;
+    std::size_t setCount = 0;       // entries the caller gave (arrays), for reading back
+    std::vector<float> floats;      // Float and FloatArray, padded to the shader's length
+    std::vector<glm::vec4> colors;  // Color and ColorArray, padded likewise
+    std::shared_ptr<const Texture2D> texture;
+  };
+
+  [[nodiscard]] static bool Accepts(Kind kind, UniformType type) noexcept;
+  Parameter& Slot(ShaderProperty id, Kind kind);
+  [[nodiscard]] const Parameter* Find(ShaderProperty id, Kind kind) const noexcept;
+  [[nodiscard]] std::size_t ShaderLength(ShaderProperty id) const noexcept;
+
+  std::shared_ptr<const Shader> materialShader;
+  std::string materialName;
+  BlendMode blend = BlendMode::Alpha;
+  std::vector<Parameter> parameters;  // sorted by id
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/geometry_source.h"
+#include "engine/render/gl_objects.h"
+#include "engine/render/shader.h"
+#include "engine/render/sprite_vertex.h"
+#include "engine/render/texture_2d.h"
+
+namespace engine {
+
+class Material;
+
+/// Counts of what the pipeline sent to the GPU.
+struct RenderStats {
+  int drawCalls = 0;
+  std::size_t vertices = 0;
+  std::size_t triangles = 0;
+  int cameras = 0;
+};
+
+/// What one view's draw needs besides its geometry.
+struct BatchView {
+  glm::mat4 viewProjection{1.0f};
+  glm::vec2 targetSize{1.0f};
+  float time = 0.0f;
+};
+
+/// The one batched sprite pipeline: collects sources in draw order, merges neighbours that share a texture,
+/// material and blend mode, and draws each run with one call from a vertex buffer reused every frame.
+class SpriteBatch {
+ public:
+  /// `spriteShader` draws sources without a material; without it those sources are skipped.
+  explicit SpriteBatch(std::shared_ptr<const Shader> spriteShader);
+  SpriteBatch(const SpriteBatch&) = delete;
+  SpriteBatch& operator=(const SpriteBatch&) = delete;
+
+  /// Forgets what was added, keeping every buffer's storage.
+  void Begin() noexcept;
+  /// Appends the source's triangles after everything added since Begin.
+  void Add(GeometrySource& source);
+  /// Uploads what was added and draws it into the bound target; adds to `stats`.
+  void Flush(const BatchView& view, RenderStats& stats);
+
+ private:
+  struct Batch {
+    const Texture2D* texture = nullptr;
+    const Material* material = nullptr;
+    BlendMode blend = BlendMode::Alpha;
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+  };
+
+  void Upload();
+  void BindShader(const Shader& shader, const BatchView& view) const noexcept;
+
+  std::shared_ptr<const Shader> defaultShader;
+  std::shared_ptr<Texture2D> whiteTexture;
+  gl::VertexArray vertexArray;
+  gl::Buffer vertexBuffer;
+  gl::Buffer indexBuffer;
+  std::size_t vertexCapacity = 0;  // in vertices, on the GPU
+  std::size_t indexCapacity = 0;   // in indices, on the GPU
+  std::vector<SpriteVertex> vertices;
+  std::vector<std::uint32_t> indices;
+  std::vector<SpriteVertex> sourceVertices;  // one source's output, before it joins the frame's lists
+  std::vector<std::uint32_t> sourceIndices;
+  std::vector<Batch> batches;
+};
+
+}  // namespace engine
