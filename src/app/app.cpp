@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/sdl_window.h"
+#include "app/showcase_scene.h"
 #include "core/progress/user_config.h"
 #include "core/services/sound_manager.h"
 #include "core/services/sound_templates.h"
@@ -12,6 +12,9 @@
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/gl_window.h"
+#include "engine/render/render_system.h"
+#include "engine/render/text_service.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
 #include "monetisation/analytics_manager.h"
@@ -24,8 +27,6 @@
 
 namespace dm::app {
 namespace {
-constexpr int kWindowWidth = 540;
-constexpr int kWindowHeight = 960;
 constexpr double kFixedFrame = 1.0 / 60.0;
 constexpr const char* kAppIdentifier = "games.drinkmix.app";
 }  // namespace
@@ -52,16 +53,28 @@ App::App(CliOptions cliOptions) : options(std::move(cliOptions)) {
   }
   dataDir = ResolveDataDir(options.dataDir);
   assetsDir = ResolveAssetsDir(options.assetsDir);
-  window = std::make_unique<SdlWindow>(kWindowWidth, kWindowHeight);
+  engine::GlWindowDef windowDef;
+  windowDef.width = options.width;
+  windowDef.height = options.height;
+  window = engine::GlWindow::Open(windowDef);
   audio = std::make_unique<engine::AudioDevice>();
   clips = std::make_unique<engine::AudioClipStore>(*audio, assetsDir);
   world = std::make_unique<engine::World>(engine::WorldConfig{options.seed});
+  if (window) {
+    text = std::make_unique<engine::TextService>(assetsDir);
+    world->SetText(text.get());
+    render = std::make_unique<engine::RenderSystem>(*world, *window, assetsDir);
+  }
   OpenServices();
   RegisterScenes();
 }
 
 App::~App() {
-  world.reset();  // objects first: they hold audio sources and analytics pointers
+  // Drawing goes first, then the objects (they hold audio sources and analytics pointers), the window last.
+  render.reset();
+  world->SetText(nullptr);
+  text.reset();
+  world.reset();
 }
 
 void App::OpenServices() {
@@ -88,25 +101,66 @@ void App::RegisterScenes() {
     scene.KeepAcrossScenes(bridgeObject);
     bridgeObject.SetActive(true);
   });
+  w.scenes().Register(2, "Showcase", [](engine::World& scene) { BuildShowcaseScene(scene); });
   w.scenes().Register(1, "Game", [](engine::World& scene) {
+    AddMainCamera(scene);
     engine::GameObject& root = scene.CreateObject("GameRoot");
     SoundManager::InitInstance(&root.transform());
     if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMusic("Music", true, true);
   });
 }
 
+bool App::PumpEvents() {
+  SDL_Event event;
+  bool open = true;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) open = false;
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_SPACE && !event.key.repeat) {
+      spaceShotRequested = true;
+    }
+  }
+  return open;
+}
+
+void App::WriteDueScreenshots(int frame) {
+  if (!window) return;
+  for (const CliOptions::Screenshot& shot : options.screenshots) {
+    if (shot.frame != frame) continue;
+    std::error_code error;
+    if (shot.file.has_parent_path()) std::filesystem::create_directories(shot.file.parent_path(), error);
+    if (window->SaveScreenshot(shot.file))
+      std::printf("drinkmix: wrote %s at frame %d\n", shot.file.c_str(), frame);
+  }
+}
+
+void App::WriteKeyScreenshot() {
+  spaceShotRequested = false;
+  if (!window) return;
+  const std::filesystem::path folder = dataDir / "screenshots";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const std::filesystem::path file = folder / ("shot_" + std::to_string(world->time().time) + ".png");
+  if (window->SaveScreenshot(file)) engine::log::Info("app", "screenshot {}", file.string());
+}
+
 int App::Run() {
   world->scenes().LoadSceneNow(0);
   UserConfig::Instance().Init();
-  world->scenes().LoadSceneAsync(1);
+  if (options.scene == "showcase") {
+    world->scenes().LoadSceneNow(2);
+  } else {
+    world->scenes().LoadSceneAsync(1);
+  }
   Uint64 last = SDL_GetPerformanceCounter();
-  for (int frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
-    if (!window->PumpEvents()) break;
+  for (int frame = 1; options.frames == 0 || frame <= options.frames; ++frame) {
+    if (!PumpEvents()) break;
     const Uint64 now = SDL_GetPerformanceCounter();
     const double real = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
     last = now;
     world->Frame(options.fixedDt ? kFixedFrame : real);
-    window->Present();
+    WriteDueScreenshots(frame);
+    if (spaceShotRequested) WriteKeyScreenshot();
+    if (window) window->SwapBuffers();
   }
   const UserConfig& progress = UserConfig::Instance();
   std::printf("drinkmix: %lld frames, scene %s, level %d, coins %d, save %s\n",

@@ -9,14 +9,15 @@ namespace engine {
 class World;
 class AudioDevice;
 class AudioClipStore;
+class GlWindow;
+class RenderSystem;
+class TextService;
 }  // namespace engine
 namespace sdk {
 class SqliteAnalyticsLog;
 }
 
 namespace dm::app {
-
-class SdlWindow;
 
 /// The running program: wires the engine, the local services and the scenes, then runs frames.
 class App {
@@ -32,15 +33,23 @@ class App {
  private:
   void OpenServices();
   void RegisterScenes();
+  /// Window events; false once the player closed the window.
+  bool PumpEvents();
+  void WriteDueScreenshots(int frame);
+  /// The space key's shot: twice the screen resolution is not available headless, so the frame as drawn.
+  void WriteKeyScreenshot();
 
   CliOptions options;
   std::filesystem::path dataDir;
   std::filesystem::path assetsDir;
-  std::unique_ptr<SdlWindow> window;
+  std::unique_ptr<engine::GlWindow> window;
   std::unique_ptr<engine::AudioDevice> audio;
   std::unique_ptr<engine::AudioClipStore> clips;
   std::unique_ptr<sdk::SqliteAnalyticsLog> analyticsLog;
   std::unique_ptr<engine::World> world;
+  std::unique_ptr<engine::TextService> text;
+  std::unique_ptr<engine::RenderSystem> render;
+  bool spaceShotRequested = false;
 };
 
 /// Where saves live: `requested` when given, else SDL's per-user data folder.

@@ -21,6 +21,7 @@ class Random;
 class Prefs;
 class RectTransform;
 class AudioDevice;
+class TextService;
 class AudioClipStore;
 class RenderSystem;
 
@@ -100,6 +101,9 @@ class World {
   /// The render system drawing this world; null where a test or run has no GL.
   [[nodiscard]] RenderSystem* render() noexcept { return renderSystem; }
   void SetRender(RenderSystem* system) noexcept { renderSystem = system; }
+  /// Fonts and the glyph atlas text labels draw from; null without a GL context.
+  [[nodiscard]] TextService* text() noexcept { return textService; }
+  void SetText(TextService* service) noexcept { textService = service; }
 
   [[nodiscard]] std::size_t ObjectCount() const noexcept { return objects.size(); }
   [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& Objects() const noexcept { return objects; }
@@ -149,6 +153,7 @@ class World {
   std::unique_ptr<Random> randomGenerator;
   std::unique_ptr<Prefs> prefsStore;
   AudioDevice* audioDevice = nullptr;
+  TextService* textService = nullptr;
   AudioClipStore* clipStore = nullptr;
   RenderSystem* renderSystem = nullptr;
 };

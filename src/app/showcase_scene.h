@@ -1,0 +1,16 @@
+#pragma once
+
+namespace engine {
+class World;
+}
+
+namespace dm::app {
+
+/// The first level's world at its playing positions, with a trail, confetti and a label: one picture
+/// that shows the whole drawing pipeline.
+void BuildShowcaseScene(engine::World& world);
+
+/// A main camera of orthographic size 10 at z -10 on the cream wall colour, adapted to the screen shape.
+void AddMainCamera(engine::World& world);
+
+}  // namespace dm::app
