@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/scene/component.h"
+
+namespace engine::ui {
+
+/// Clips the children of its object to its rectangle, for drawing and for pointer hits.
+/// A rotated mask clips to the screen-aligned box around it.
+class Mask final : public Component {
+ public:
+  bool showMaskGraphic = true;  ///< false hides the mask object's own graphic (it still takes hits)
+};
+
+}  // namespace engine::ui
