@@ -84,24 +84,36 @@ struct LayoutAccess {
   }
 
   static void VisitNode(Canvas& canvas, RectTransform& node, WalkState state) {
-    const auto& components = node.gameObject().Components();
     const Mask* mask = nullptr;
     LayoutGroup* group = nullptr;
-    for (std::size_t i = 1; i < components.size(); ++i) {  // 0 is the transform
-      Component* component = components[i].get();
-      if (!component->isActiveAndEnabled()) continue;
-      if (const auto* fade = dynamic_cast<const CanvasGroup*>(component)) {
-        state.alpha *= fade->alpha;
-        state.blocksRaycasts = state.blocksRaycasts && fade->blocksRaycasts;
-      } else if (const auto* clipper = dynamic_cast<const Mask*>(component)) {
-        mask = clipper;
-      } else if (auto* arranger = dynamic_cast<LayoutGroup*>(component)) {
-        group = arranger;
+    bool hasGraphics = false;
+    for (const Ref<UiPart>& ref : node.uiParts) {
+      UiPart* part = ref.Get();
+      if (!part) continue;
+      switch (part->partKind()) {
+        case UiPartKind::Graphic:
+          hasGraphics = true;
+          break;
+        case UiPartKind::CanvasGroup: {
+          const auto& fade = static_cast<const CanvasGroup&>(*part);
+          state.alpha *= fade.alpha;
+          state.blocksRaycasts = state.blocksRaycasts && fade.blocksRaycasts;
+          break;
+        }
+        case UiPartKind::Mask:
+          mask = static_cast<const Mask*>(part);
+          break;
+        case UiPartKind::LayoutGroup:
+          group = static_cast<LayoutGroup*>(part);
+          break;
       }
     }
-    for (std::size_t i = 1; i < components.size(); ++i) {
-      auto* graphic = dynamic_cast<Graphic*>(components[i].get());
-      if (graphic && graphic->isActiveAndEnabled()) AddGraphic(canvas, *graphic, state, mask);
+    // Groups first, so a graphic on the same object already gets their alpha.
+    for (std::size_t i = 0; hasGraphics && i < node.uiParts.size(); ++i) {
+      UiPart* part = node.uiParts[i].Get();
+      if (part && part->partKind() == UiPartKind::Graphic) {
+        AddGraphic(canvas, static_cast<Graphic&>(*part), state, mask);
+      }
     }
     if (mask) state.clip = state.clip.Intersect(WorldBounds(node.laidOutRect, state.world));
     if (group) group->Arrange(node);
@@ -117,6 +129,14 @@ struct LayoutAccess {
     }
   }
 
+  static const Graphic* FirstGraphic(const RectTransform& element) noexcept {
+    for (const Ref<UiPart>& ref : element.uiParts) {
+      const UiPart* part = ref.Get();
+      if (part && part->partKind() == UiPartKind::Graphic) return static_cast<const Graphic*>(part);
+    }
+    return nullptr;
+  }
+
   static void AddGraphic(Canvas& canvas, Graphic& graphic, const WalkState& state, const Mask* ownMask) {
     graphic.placement = state.world;
     graphic.clip = state.clip;
@@ -129,6 +149,10 @@ struct LayoutAccess {
     canvas.drawList.push_back(graphic);
   }
 };
+
+const Graphic* FirstGraphicOf(const RectTransform& element) noexcept {
+  return LayoutAccess::FirstGraphic(element);
+}
 
 void Canvas::UpdateLayout() {
   if (!isRootCanvas()) return;

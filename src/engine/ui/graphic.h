@@ -7,9 +7,9 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/sprite_vertex.h"
-#include "engine/scene/component.h"
 #include "engine/scene/object.h"
 #include "engine/ui/rect.h"
+#include "engine/ui/ui_part.h"
 
 namespace engine {
 class RectTransform;
@@ -23,7 +23,7 @@ struct LayoutAccess;
 /// Base of what a canvas draws and raycasts: a colour, a raycast switch, and the placement its canvas
 /// gave it in the last layout pass. UI world space is screen pixels with y up from the lower-left corner.
 /// Put it on an object with a RectTransform.
-class Graphic : public Component {
+class Graphic : public UiPart {
  public:
   /// Receives pointer events when true (and when nothing covers it).
   bool raycastTarget = true;
@@ -66,6 +66,7 @@ class Graphic : public Component {
   [[nodiscard]] int drawIndex() const noexcept { return orderInCanvas; }
 
  protected:
+  Graphic() noexcept : UiPart(UiPartKind::Graphic) {}
   /// Called by the layout pass before the graphic is placed; resolve what drawing needs here, once.
   virtual void Prepare() {}
   /// Appends one quad for a local rectangle with its texture rectangle, clipped by clipRect().

@@ -7,6 +7,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 
 namespace engine::ui {
 namespace {
@@ -52,10 +53,8 @@ glm::vec2 LayoutGroup::CurrentSize(const RectTransform& child) const noexcept {
 }
 
 glm::vec2 LayoutGroup::PreferredSize(const RectTransform& child) noexcept {
-  for (const auto& component : child.gameObject().Components()) {
-    if (const auto* graphic = dynamic_cast<const Graphic*>(component.get())) return graphic->preferredSize();
-  }
-  return glm::vec2(0.0f);
+  const Graphic* graphic = FirstGraphicOf(child);
+  return graphic ? graphic->preferredSize() : glm::vec2(0.0f);
 }
 
 void GridLayoutGroup::ArrangeChildren(const std::vector<RectTransform*>& children, const Rect& inner) {

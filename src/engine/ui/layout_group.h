@@ -5,9 +5,9 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/scene/component.h"
 #include "engine/ui/alignment.h"
 #include "engine/ui/rect.h"
+#include "engine/ui/ui_part.h"
 
 namespace engine {
 class RectTransform;
@@ -25,7 +25,7 @@ struct Padding {
 
 /// Places the active children of its object; run by the canvas layout pass before the children are laid
 /// out. Children it places get their anchors and pivot-relative position from the group each pass.
-class LayoutGroup : public Component {
+class LayoutGroup : public UiPart {
  public:
   Padding padding;
   Alignment childAlignment = Alignment::UpperLeft;
@@ -34,6 +34,7 @@ class LayoutGroup : public Component {
   void Arrange(RectTransform& parent);
 
  protected:
+  LayoutGroup() noexcept : UiPart(UiPartKind::LayoutGroup) {}
   /// Places `children` (active, in sibling order) inside `inner`, the parent rectangle minus padding.
   virtual void ArrangeChildren(const std::vector<RectTransform*>& children, const Rect& inner) = 0;
   /// Puts a child at `topLeft` (offset right and down from inner's upper-left corner) with `size`.

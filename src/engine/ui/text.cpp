@@ -19,8 +19,7 @@ std::uint32_t Text::textureId() const noexcept {
 void Text::AppendGeometry(std::vector<SpriteVertex>& vertices, std::vector<std::uint32_t>& indices) {
   if (!isDrawn() || content.empty()) return;
   Canvas* host = canvas();
-  if (TextMesher* mesher = host ? host->textMesher() : nullptr)
-    mesher->AppendText(*this, vertices, indices);
+  if (TextMesher* mesher = host ? host->textMesher() : nullptr) mesher->AppendText(*this, vertices, indices);
 }
 
 }  // namespace engine::ui
