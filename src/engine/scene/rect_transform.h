@@ -1,10 +1,17 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <vector>
 
+#include "engine/scene/object.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/rect.h"
 
 namespace engine {
+namespace ui {
+struct LayoutAccess;
+class UiPart;
+}  // namespace ui
 
 /// Transform of a UI element: anchors and pivot relative to the parent rectangle, in canvas units.
 class RectTransform final : public Transform {
@@ -39,12 +46,22 @@ class RectTransform final : public Transform {
     anchoredPos = min + deltaSize * pivotPoint;
   }
 
+  /// The rectangle as its canvas last laid it out, in this element's own units with the pivot at (0, 0).
+  [[nodiscard]] const Rect& rect() const noexcept { return laidOutRect; }
+
  private:
+  friend struct ui::LayoutAccess;
+  friend class ui::UiPart;
   glm::vec2 minAnchor{0.5f};
   glm::vec2 maxAnchor{0.5f};
   glm::vec2 pivotPoint{0.5f};
   glm::vec2 anchoredPos{0.0f};
   glm::vec2 deltaSize{100.0f};
+  Rect laidOutRect{glm::vec2(-50.0f), glm::vec2(50.0f)};
+  // Local x, y the layout wrote last; a different value means the Transform itself was moved.
+  glm::vec2 laidOutLocal{0.0f};
+  // The enabled UI components on this object, kept by the components themselves.
+  std::vector<Ref<ui::UiPart>> uiParts;
 };
 
 }  // namespace engine
