@@ -11,12 +11,16 @@
 #include "engine/audio/audio_clip_store.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world_2d.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/render_system.h"
 #include "engine/render/text_service.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui_render/ui_render_bridge.h"
 #include "monetisation/analytics_manager.h"
 #include "monetisation/torvane_bridge.h"
 #include "sdk/analytics/sqlite_analytics_log.h"
@@ -60,10 +64,18 @@ App::App(CliOptions cliOptions) : options(std::move(cliOptions)) {
   audio = std::make_unique<engine::AudioDevice>();
   clips = std::make_unique<engine::AudioClipStore>(*audio, assetsDir);
   world = std::make_unique<engine::World>(engine::WorldConfig{options.seed});
+  physics = std::make_unique<engine::PhysicsWorld2D>(*world);
+  // Input first: the event system reads the touches input has just updated in the same frame.
+  input = std::make_unique<engine::Input>();
+  world->AddSystem(*input);
+  uiEvents = std::make_unique<engine::ui::EventSystem>(*world, *input);
+  world->AddSystem(*uiEvents);
   if (window) {
+    input->SetScreenSize(glm::vec2(window->DrawableSize()), glm::vec2(window->WindowSize()));
     text = std::make_unique<engine::TextService>(assetsDir);
     world->SetText(text.get());
     render = std::make_unique<engine::RenderSystem>(*world, *window, assetsDir);
+    uiDrawing = std::make_unique<engine::UiRenderBridge>(*world, *render, text.get());
   }
   OpenServices();
   RegisterScenes();
@@ -71,9 +83,15 @@ App::App(CliOptions cliOptions) : options(std::move(cliOptions)) {
 
 App::~App() {
   // Drawing goes first, then the objects (they hold audio sources and analytics pointers), the window last.
+  uiDrawing.reset();
   render.reset();
   world->SetText(nullptr);
   text.reset();
+  physics.reset();
+  world->RemoveSystem(*uiEvents);
+  world->RemoveSystem(*input);
+  uiEvents.reset();
+  input.reset();
   world.reset();
 }
 
@@ -115,6 +133,10 @@ bool App::PumpEvents() {
   bool open = true;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) open = false;
+    input->HandleEvent(event);
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window) {
+      input->SetScreenSize(glm::vec2(window->DrawableSize()), glm::vec2(window->WindowSize()));
+    }
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_SPACE && !event.key.repeat) {
       spaceShotRequested = true;
     }

@@ -12,6 +12,12 @@ class AudioClipStore;
 class GlWindow;
 class RenderSystem;
 class TextService;
+class Input;
+class UiRenderBridge;
+class PhysicsWorld2D;
+namespace ui {
+class EventSystem;
+}
 }  // namespace engine
 namespace sdk {
 class SqliteAnalyticsLog;
@@ -49,6 +55,10 @@ class App {
   std::unique_ptr<engine::World> world;
   std::unique_ptr<engine::TextService> text;
   std::unique_ptr<engine::RenderSystem> render;
+  std::unique_ptr<engine::PhysicsWorld2D> physics;
+  std::unique_ptr<engine::Input> input;
+  std::unique_ptr<engine::ui::EventSystem> uiEvents;
+  std::unique_ptr<engine::UiRenderBridge> uiDrawing;
   bool spaceShotRequested = false;
 };
 

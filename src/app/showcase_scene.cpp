@@ -1,5 +1,6 @@
 #include "app/showcase_scene.h"
 
+#include "app/showcase_ui.h"
 #include "engine/fx/fx_drawer.h"
 #include "engine/fx/particle_effect.h"
 #include "engine/fx/trail_renderer.h"
@@ -9,6 +10,7 @@
 #include "engine/render/text_label.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui_render/ui_render_bridge.h"
 #include "ui/meta/camera_resize.h"
 
 namespace dm::app {
@@ -55,19 +57,19 @@ void AddConfetti(engine::World& world) {
 
 void AddLabel(engine::World& world) {
   GameObject& title = world.CreateObject("Title");
-  title.transform().SetPosition({0.0f, -8.0f, -1.0f});
+  title.transform().SetPosition({0.0f, -8.85f, -1.0f});
   auto& label = title.AddComponent<engine::TextLabel>();
   label.text = "Drink Mix!";
-  label.fontPixels = 110;
+  label.fontPixels = 84;
   label.outline = true;
   label.color = {1.0f, 0.96f, 0.9f, 1.0f};
   label.boxSize = {10.0f, 2.0f};
   label.SetSortingOrder(60);
   GameObject& sub = world.CreateObject("Subtitle");
-  sub.transform().SetPosition({0.0f, -9.2f, -1.0f});
+  sub.transform().SetPosition({0.0f, -9.6f, -1.0f});
   auto& small = sub.AddComponent<engine::TextLabel>();
   small.text = "pour \xC2\xB7 mix \xC2\xB7 serve";
-  small.fontPixels = 56;
+  small.fontPixels = 44;
   small.bold = false;
   small.color = kPlum;
   small.SetSortingOrder(60);
@@ -83,6 +85,7 @@ void AddMainCamera(engine::World& world) {
   camera.SetOrthographicSize(10.0f);
   camera.SetBackgroundColor(kWallCream);
   camera.SetMain(true);
+  camera.SetCullingMask(~(1u << engine::UiRenderBridge::kUiLayer));
   view.AddComponent<CameraResize>();
 }
 
@@ -104,6 +107,8 @@ void BuildShowcaseScene(engine::World& world) {
   AddTrail(world);
   AddConfetti(world);
   AddLabel(world);
+  BuildShowcaseDrops(world);
+  BuildShowcaseUi(world);
 }
 
 }  // namespace dm::app
