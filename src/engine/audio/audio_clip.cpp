@@ -96,16 +96,16 @@ double AudioClip::LengthSeconds() const noexcept {
 
 std::shared_ptr<const AudioClip> LoadWavClip(const std::filesystem::path& path, AudioFormat format,
                                              bool playable) {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wavFormat{};
   Uint8* rawBuffer = nullptr;
   Uint32 byteCount = 0;
-  if (SDL_LoadWAV(path.c_str(), &spec, &rawBuffer, &byteCount) == nullptr) {
+  if (SDL_LoadWAV(path.c_str(), &wavFormat, &rawBuffer, &byteCount) == nullptr) {
     engine::log::Warn("audio", "cannot load '{}': {}", path.string(), SDL_GetError());
     return nullptr;
   }
   const std::unique_ptr<Uint8, WavBufferDeleter> buffer(rawBuffer);
   std::vector<std::int16_t> samples =
-      ConvertToFormat(buffer.get(), byteCount, spec.format, spec.channels, spec.freq, format);
+      ConvertToFormat(buffer.get(), byteCount, wavFormat.format, wavFormat.channels, wavFormat.freq, format);
   if (samples.empty()) {
     engine::log::Warn("audio", "'{}' holds no playable samples", path.string());
     return nullptr;

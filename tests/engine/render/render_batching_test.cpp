@@ -41,10 +41,10 @@ TEST_P(RenderBatching, MergesNeighboursWithTheSameState) {
   AddCamera(engine::RenderTexture::Create(16, 16));
 
   std::vector<std::unique_ptr<TestQuad>> quads;
-  for (const QuadSpec& spec : tested.quads) {
-    auto quad = std::make_unique<TestQuad>(textures[spec.texture], spec.order, spec.z);
-    if (spec.material >= 0) quad->shownMaterial = materials[static_cast<std::size_t>(spec.material)];
-    quad->blend = spec.blend;
+  for (const QuadSpec& quadSpec : tested.quads) {
+    auto quad = std::make_unique<TestQuad>(textures[quadSpec.texture], quadSpec.order, quadSpec.z);
+    if (quadSpec.material >= 0) quad->shownMaterial = materials[static_cast<std::size_t>(quadSpec.material)];
+    quad->blend = quadSpec.blend;
     renderer->Add(*quad);
     quads.push_back(std::move(quad));
   }
