@@ -121,7 +121,7 @@ void App::RegisterScenes() {
   });
   w.scenes().Register(2, "Showcase", [](engine::World& scene) { BuildShowcaseScene(scene); });
   w.scenes().Register(1, "Game", [](engine::World& scene) {
-    AddMainCamera(scene);
+    BuildShopWorld(scene);
     engine::GameObject& root = scene.CreateObject("GameRoot");
     SoundManager::InitInstance(&root.transform());
     if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMusic("Music", true, true);

@@ -91,7 +91,7 @@ void AddMainCamera(engine::World& world) {
 
 // Positions are the level's playing ones: machine root at y 4.72, counter root at y -11.55, the cup
 // standing on the counter top with its lid closed at cup-local y 0.67.
-void BuildShowcaseScene(engine::World& world) {
+void BuildShopWorld(engine::World& world) {
   AddMainCamera(world);
   Sprite(world, "Background", "Background/Shop", {0, 0, 5}, 0);
   Sprite(world, "DoorFrame", "Background/DoorFrame", {0, 0, 4}, 1);
@@ -104,6 +104,10 @@ void BuildShowcaseScene(engine::World& world) {
   Sprite(world, "CupBody", "Cup/Body", {0, 0, -0.1f}, 32, &cup.transform());
   Sprite(world, "CupHead", "CupHead/0", {0, 0.67f, -0.2f}, 34, &cup.transform());
   (void)table;
+}
+
+void BuildShowcaseScene(engine::World& world) {
+  BuildShopWorld(world);
   AddTrail(world);
   AddConfetti(world);
   AddLabel(world);

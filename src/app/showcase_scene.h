@@ -10,6 +10,9 @@ namespace dm::app {
 /// that shows the whole drawing pipeline.
 void BuildShowcaseScene(engine::World& world);
 
+/// The shop at the level's playing positions: camera, wall, counter, machine and the lidded cup.
+void BuildShopWorld(engine::World& world);
+
 /// A main camera of orthographic size 10 at z -10 on the cream wall colour, adapted to the screen shape.
 void AddMainCamera(engine::World& world);
 
