@@ -39,8 +39,8 @@ using AnalyticsParameters = std::vector<std::pair<std::string, AnalyticsValue>>;
 /// Events, user properties and remote values of the analytics service.
 class AnalyticsManager final : public engine::Behaviour {
  public:
-  static constexpr int kDependencyAvailable = 0;
-  static constexpr int kDependencyUnavailableOther = 7;
+  static constexpr int kDependencyAvailable = sdk::kDependencyAvailable;
+  static constexpr int kDependencyUnavailableOther = sdk::kDependencyUnavailableOther;
   static constexpr const char* kReadyEvent = "AnalyticsReady";
 
   AnalyticsManager();
