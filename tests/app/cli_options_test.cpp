@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "app/cli_options.h"
+
+namespace {
+using dm::app::CliOptions;
+
+TEST(CliOptions, ScreenshotSpecsNeedAFileAndAFrameFromOne) {
+  struct Case {
+    const char* text;
+    bool ok;
+    const char* file;
+    int frame;
+  };
+  const Case cases[] = {
+      {"out/a.png@30", true, "out/a.png", 30},
+      {"shot@1", true, "shot", 1},
+      {"we@ird@5", true, "we@ird", 5},
+      {"a.png", false, "", 0},
+      {"a.png@", false, "", 0},
+      {"@30", false, "", 0},
+      {"a.png@0", false, "", 0},
+      {"a.png@-3", false, "", 0},
+      {"a.png@3x", false, "", 0},
+      {"a.png@99999999999", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    CliOptions::Screenshot shot;
+    EXPECT_EQ(dm::app::ParseScreenshotSpec(c.text, shot), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(shot.file, c.file) << c.text;
+      EXPECT_EQ(shot.frame, c.frame) << c.text;
+    }
+  }
+}
+
+TEST(CliOptions, SizeSpecsAreTwoPositiveWholeNumbers) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int width, height;
+  };
+  const Case cases[] = {{"540x960", true, 540, 960}, {"1x1", true, 1, 1},   {"540", false, 0, 0},
+                        {"0x960", false, 0, 0},      {"x960", false, 0, 0}, {"540x", false, 0, 0},
+                        {"540X960", false, 0, 0},    {"5.5x9", false, 0, 0}};
+  for (const Case& c : cases) {
+    int width = 7;
+    int height = 7;
+    EXPECT_EQ(dm::app::ParseSizeSpec(c.text, width, height), c.ok) << c.text;
+    EXPECT_EQ(width, c.ok ? c.width : 7) << c.text;
+    EXPECT_EQ(height, c.ok ? c.height : 7) << c.text;
+  }
+}
+
+TEST(CliOptions, HeadlessImpliesTheFixedClockAndBadValuesStopTheProgram) {
+  CliOptions options;
+  const char* good[] = {"drinkmix",     "--headless", "--frames", "12",
+                        "--screenshot", "x.png@3",    "--size",   "90x160"};
+  EXPECT_FALSE(dm::app::ParseCli(8, const_cast<char**>(good), options).has_value());
+  EXPECT_TRUE(options.fixedDt);
+  EXPECT_EQ(options.frames, 12);
+  ASSERT_EQ(options.screenshots.size(), 1u);
+  EXPECT_EQ(options.width, 90);
+
+  CliOptions rejected;
+  const char* bad[] = {"drinkmix", "--screenshot", "x.png"};
+  const auto code = dm::app::ParseCli(3, const_cast<char**>(bad), rejected);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_NE(*code, 0);
+}
+
+}  // namespace
