@@ -81,13 +81,17 @@ bool Fluxon_Spawner::AdoptParticle(engine::GameObject& object, int layer) {
   }
   object.transform().SetPosition(transform().position());
   object.transform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-  particle->Bind();
-  particle->SetActive(false);
-  if (engine::Rigidbody2D* body = particle->rb()) body->SetVelocity({0.0f, 0.0f});
   object.transform().SetParent(&poolParent->transform(), true);
   object.transform().SetLocalScale({size, size, 1.0f});
   object.SetLayer(layer);
   object.SetTag(ParticlesTag);
+  // Switched on once here, before any physics step sees it, so the engine makes the particle's body and
+  // collider storage now: pouring then allocates nothing, even the first time round.
+  object.SetActive(true);
+  object.SetActive(false);
+  particle->Bind();
+  particle->SetActive(false);
+  if (engine::Rigidbody2D* body = particle->rb()) body->SetVelocity({0.0f, 0.0f});
   // A glow the template brought gives way: with the effect off there is none, with it on ours is the one.
   if (engine::Transform* glow = object.transform().Find(fluid::kGlowChildName)) {
     world().DestroyImmediate(glow->gameObject());

@@ -155,7 +155,8 @@ void MetaballParticleClass::LookUpGlow() {
 void MetaballParticleClass::ReportRenderBounds() {
   const engine::SpriteRenderer* renderer = sprite.Get();
   Fluxon_Spawner* spawner = SpawnerParent.Get();
-  if (!renderer || !spawner || !renderer->isActiveAndEnabled()) return;
+  // Nothing is on screen without a render system, so the world position is not worth computing.
+  if (!renderer || !spawner || !renderer->isActiveAndEnabled() || !world().render()) return;
   const glm::vec3 position = transform().position();
   const float radius = transform().localScale().x * kReportRadiusPerScale;
   if (!spawner->IsInView(glm::vec2(position), radius, gameObject().layer())) return;

@@ -41,6 +41,26 @@ TEST_F(SteadyPour, FramesAllocateNothingOnceThePoolRecycles) {
   EXPECT_TRUE(spawner.IsSpawning());
 }
 
+// The first time round every particle is switched on for the first time; what the engine still grows
+// then (contact tables, physics pages) is shared, so it stays well below one allocation per particle.
+TEST_F(SteadyPour, FirstPassOverAFreshPoolAllocatesLessThanOncePerParticle) {
+  if (!HeapCount::Available()) GTEST_SKIP() << "allocations are counted through the address sanitizer";
+  Fluxon_Spawner& spawner = PourIntoCup();
+  spawner.StopSimulateSpawnWater();
+  spawner.Restore();
+  spawner.SetupParticles(false);
+  RunFrames(30);
+  spawner.SimulateSpawnWater();
+  std::size_t allocations = 0;
+  for (int frame = 0; frame < 60 * 6; ++frame) {
+    const HeapCount count;
+    world->Frame(kFrame);
+    allocations += count.Count();
+  }
+  const int poured = 1 + 60 * 6 / 3;
+  EXPECT_LT(allocations, static_cast<std::size_t>(poured) / 2);
+}
+
 TEST_F(SteadyPour, SamePourGivesTheSameParticlePositions) {
   const auto run = [this] {
     Cup(6.0f, 12.0f);
