@@ -31,9 +31,13 @@ class ColliderFiller final : public engine::Behaviour {
   bool autoRefresh = false;                    ///< kept for level templates; nothing reads it
   bool Masked = false;  ///< invert the inside test: fill around the shape within its bounds
 
+  /// Grid points inside the shape after the last Refresh.
   [[nodiscard]] const std::vector<glm::vec3>& PointsInside() const noexcept { return pointsInside; }
+  /// Grid points outside the shape after the last Refresh.
   [[nodiscard]] const std::vector<glm::vec3>& PointsOutside() const noexcept { return pointsOutside; }
+  /// Number of inside points; 0 before the first Refresh.
   [[nodiscard]] int InsidePointsCount() const noexcept { return static_cast<int>(pointsInside.size()); }
+  /// Number of outside points; 0 before the first Refresh.
   [[nodiscard]] int OutsidePointsCount() const noexcept { return static_cast<int>(pointsOutside.size()); }
   /// Grid half-step: the spawner's ColliderSize x size, or `radius` without a spawner.
   [[nodiscard]] float Radius() const noexcept;

@@ -34,7 +34,9 @@ class ColliderTrigger final : public engine::Component {
 
   /// Raises onFalse.
   void Start() override;
+  /// Counts a tagged collider coming in, once, and raises the outcome.
   void OnTriggerEnter2D(engine::Collider2D& other) override;
+  /// Stops counting a tagged collider that leaves, and raises the outcome.
   void OnTriggerExit2D(engine::Collider2D& other) override;
 
  private:

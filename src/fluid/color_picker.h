@@ -17,6 +17,7 @@ class ColorPicker final : public engine::Component {
   float Delay = 1.0f;               ///< seconds between two picks
   std::vector<glm::vec4> Colors;    ///< colours to pick from
 
+  /// Picks when the timer has reached Delay, else advances it.
   void Update() override;
 
  private:

@@ -28,6 +28,7 @@ class ListenerList {
     assert(raising == 0 && "listeners cannot be removed while their event is being raised");
     listeners.clear();
   }
+  /// Number of listeners wired.
   [[nodiscard]] std::size_t ListenerCount() const noexcept { return listeners.size(); }
 
   /// Calls every listener with the arguments.

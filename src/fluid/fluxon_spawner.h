@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/physics/physics_types.h"
@@ -203,10 +204,13 @@ class Fluxon_Spawner final : public engine::Behaviour {
   /// Whether a circle on `layer` lies in the main camera's view (false where nothing is drawn).
   [[nodiscard]] bool IsInView(glm::vec2 position, float radius, int layer);
 
+  /// Takes this spawner as its own `instance` when none is set.
   void Awake() override;
+  /// Registers with the shader registry and begins the start routine (emission or quiet update).
   void Start() override;
   /// Fill-detection check, and the quiet update once the start routine has begun it.
   void Update() override;
+  /// A fill check ends with the object's routines, so it no longer counts as running.
   void OnDisable() override;
   /// Leaves the registry and destroys the pool.
   void OnDestroy() override;

@@ -50,6 +50,7 @@ class MetaballParticleClass final : public engine::Component {
   void SetColor(const glm::vec4& color);
   /// Stores the flag and freezes the body's position and rotation, whatever the flag.
   void SetFreeze(bool value);
+  /// The flag stored by SetFreeze or SetHighDensity.
   [[nodiscard]] bool GetFreeze() const noexcept { return isFreeze; }
   /// Stores the flag as frozen, sets angular drag 25 and freezes the rotation, whatever the flag.
   void SetHighDensity(bool value);
@@ -60,19 +61,23 @@ class MetaballParticleClass final : public engine::Component {
 
   /// Seconds lived since the last activation.
   [[nodiscard]] float delta() const noexcept { return livedSeconds; }
+  /// Whether shrinking started since the last activation.
   [[nodiscard]] bool ScaleDownIsPerforming() const noexcept { return scaleDownStarted; }
   /// Game time of the last activation.
   [[nodiscard]] double wakeUpTime() const noexcept { return activatedAt; }
 
   /// Caches the sibling components; the spawner calls it when it adopts the particle, before any Start.
   void Bind();
-  [[nodiscard]] engine::Rigidbody2D* rb() const noexcept;
-  [[nodiscard]] engine::CircleCollider2D* cc() const noexcept;
-  [[nodiscard]] engine::TrailRenderer* tr() const noexcept;
-  [[nodiscard]] engine::SpriteRenderer* sr() const noexcept;
+  [[nodiscard]] engine::Rigidbody2D* rb() const noexcept;       ///< the body, or null
+  [[nodiscard]] engine::CircleCollider2D* cc() const noexcept;  ///< the collider, or null
+  [[nodiscard]] engine::TrailRenderer* tr() const noexcept;     ///< the trail, or null
+  [[nodiscard]] engine::SpriteRenderer* sr() const noexcept;  ///< the sprite, whose colour is the particle's
 
+  /// Finds its parts when made outside a pool.
   void Awake() override;
+  /// Caches its parts.
   void Start() override;
+  /// While active: glow lookup, render bounds, shrinking, speed clamp, colour blend, ageing.
   void Update() override;
   /// Forwards a contact with at least one point to the spawner's collision event.
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;

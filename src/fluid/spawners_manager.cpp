@@ -244,14 +244,20 @@ void SpawnersManager::SetFresnelColor(const glm::vec4& color) {
 }
 
 void SpawnersManager::fetchAllParticles() {
-  _allparticles.clear();
-  world().FindObjectsOfType(_allparticles, true);
+  std::vector<MetaballParticleClass*> found;
+  world().FindObjectsOfType(found, true);
+  _allparticles.assign(found.begin(), found.end());
 }
 
 std::vector<MetaballParticleClass*> SpawnersManager::GetAllParticles() {
   SpawnersManager& registry = Initialize(kOpaqueBlack);
   registry.fetchAllParticles();
-  return registry._allparticles;
+  std::vector<MetaballParticleClass*> particles;
+  particles.reserve(registry._allparticles.size());
+  for (const auto& fetched : registry._allparticles) {
+    if (MetaballParticleClass* particle = fetched.Get()) particles.push_back(particle);
+  }
+  return particles;
 }
 
 bool SpawnersManager::StylesDiffer(const std::vector<Fluxon_Spawner*>& spawners) noexcept {

@@ -82,8 +82,8 @@ class SpawnersManager final : public engine::Behaviour {
   std::array<glm::vec4, 12> _arrayColors{};    ///< the colour given at creation; not read afterwards
   std::array<float, 12> _arrayCutOffStroke{};  ///< 0.3 each; not read afterwards
   engine::Ref<engine::Camera> fresnelCamera;   ///< the effect camera, found by name
-  engine::Ref<ResizeQuadEffectController> quadEffect;  ///< the render quad, found by name
-  std::vector<MetaballParticleClass*> _allparticles;   ///< last fetch; valid until objects change
+  engine::Ref<ResizeQuadEffectController> quadEffect;             ///< the render quad, found by name
+  std::vector<engine::Ref<MetaballParticleClass>> _allparticles;  ///< every particle at the last fetch
 
  private:
   static void DestroyExisting();

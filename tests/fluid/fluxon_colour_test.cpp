@@ -2,11 +2,14 @@
 
 #include <memory>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
 #include "engine/render/sprite_renderer.h"
+#include "fluid/color_picker.h"
 #include "fluid/resize_quad_effect_controller.h"
 #include "fluid_fixture.h"
 
@@ -123,6 +126,21 @@ TEST_F(FluxonColour, SortingIsPushedOnceAtTheFirstCheck) {
   PourFast(spawner, 3);
   RunFrames(5);
   EXPECT_EQ(quadRenderer.sortingOrder(), 0) << "an unchanged Sorting is not pushed again";
+}
+
+TEST_F(FluxonColour, ColorPickerPicksFromItsColoursEveryDelay) {
+  Fluxon_Spawner& spawner = MakeSpawner();
+  auto& picker = world->CreateObject("picker").AddComponent<dm::ColorPicker>();
+  picker.KRL = spawner;
+  picker.Delay = 0.1f;
+  picker.Colors = {kRed, kBlue};
+  std::set<std::tuple<float, float, float>> seen;
+  for (int frame = 0; frame < 240; ++frame) {
+    world->Frame(kFrame);
+    ASSERT_TRUE(spawner.FillColor == kRed || spawner.FillColor == kBlue || frame < 7);
+    seen.emplace(spawner.FillColor.r, spawner.FillColor.g, spawner.FillColor.b);
+  }
+  EXPECT_EQ(seen.size(), 3u) << "the start colour, then both picks";
 }
 
 }  // namespace

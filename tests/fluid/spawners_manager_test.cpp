@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
 #include "fluid/spawners_manager.h"
@@ -145,6 +146,24 @@ TEST_F(SpawnersRegistry, CleanSceneCacheDropsPoolsAndPushesEverySpawnerAgain) {
   EXPECT_EQ(registry.spawnersID.size(), 2u);
   EXPECT_TRUE(registry.useMultipleStylesPerScene) << "the two differ in distortion";
   EXPECT_EQ(calm.WaterMaterial->GetFloat(Shader::PropertyId("useMultipleStylesPerScene")), 1.0f);
+}
+
+TEST_F(SpawnersRegistry, FresnelColourReachesEverySpawnerAndTheEffectCamerasBackground) {
+  Fluxon_Spawner& first = MakeSpawner({0.0f, 0.0f}, "first");
+  Fluxon_Spawner& second = MakeSpawner({0.0f, 0.0f}, "second");
+  auto& camera = world->CreateObject("1-EffectCamera").AddComponent<engine::Camera>();
+  const glm::vec4 edge{0.2f, 0.4f, 0.6f, 1.0f};
+  SpawnersManager::SetFresnelColor(edge);
+  EXPECT_EQ(first.StrokeColor, edge);
+  EXPECT_EQ(second.StrokeColor, edge);
+  EXPECT_EQ(camera.backgroundColor(), glm::vec4(0.2f, 0.4f, 0.6f, 0.0f));
+}
+
+TEST_F(SpawnersRegistry, GetAllParticlesFindsInactiveOnesToo) {
+  Fluxon_Spawner& spawner = MakeSpawner();
+  spawner.DropCount = 12;
+  spawner.SetupParticles(false);
+  EXPECT_EQ(SpawnersManager::GetAllParticles().size(), 12u);
 }
 
 }  // namespace

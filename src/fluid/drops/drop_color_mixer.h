@@ -25,6 +25,7 @@ class DropColorMixer final : public engine::Component {
 
   /// Gives the renderer its own copy of the material and reads "_Drop_Color" from it.
   void Start() override;
+  /// Mixes with a drop on the liquid layer whose colour differs.
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
 
  private:

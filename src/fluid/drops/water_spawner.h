@@ -54,7 +54,9 @@ class WaterSpawner final : public engine::Behaviour {
   /// Ends the run, re-initialises and destroys the drops with their parent.
   void Reset();
 
+  /// Whether a run is in progress.
   [[nodiscard]] bool IsSpawning() const noexcept { return isSpawning; }
+  /// Drops spawned in this run.
   [[nodiscard]] std::int32_t SpawnedDrops() const noexcept { return spawnedDrops; }
   /// Parent of the drops, or null before the first start or after Reset.
   [[nodiscard]] engine::GameObject* DropsParent() const noexcept { return dropsParent.Get(); }
