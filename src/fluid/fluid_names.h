@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+namespace dm::fluid {
+
+/// Module tag of every log line of the fluid package.
+inline constexpr std::string_view kLog = "fluid";
+/// Tag the colour blend looks for on neighbours, and the spawner's default particle tag.
+inline constexpr std::string_view kLiquidTag = "Metaball_liquid";
+/// Physics layer of liquid particles.
+inline constexpr int kLiquidLayer = 4;
+/// Name of the child that carries a particle's glow.
+inline constexpr std::string_view kGlowChildName = "_glow";
+
+}  // namespace dm::fluid

@@ -1,0 +1,41 @@
+#include "fluid/fluid_templates.h"
+
+#include <string>
+
+#include "engine/fx/trail_renderer.h"
+#include "engine/physics/circle_collider_2d.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "fluid/fluid_names.h"
+#include "fluid/metaball_particle_class.h"
+
+namespace dm {
+namespace {
+
+constexpr std::string_view kBlobSprite = "Fluid/Blob";
+constexpr float kParticleColliderRadius = 0.95f;
+
+void BuildParticle(engine::GameObject& root) {
+  root.SetTag(std::string(fluid::kLiquidTag));
+  root.SetLayer(fluid::kLiquidLayer);
+  auto& renderer = root.AddComponent<engine::SpriteRenderer>();
+  // Without a render system (headless tests) the particle simply is not drawn.
+  if (engine::RenderSystem* render = root.world().render())
+    renderer.SetSprite(render->sprites().Get(kBlobSprite));
+  root.AddComponent<engine::Rigidbody2D>();
+  root.AddComponent<engine::CircleCollider2D>().SetRadius(kParticleColliderRadius);
+  root.AddComponent<engine::TrailRenderer>();
+  root.AddComponent<MetaballParticleClass>().MObject = root;
+}
+
+}  // namespace
+
+void RegisterFluidTemplates(engine::Resources& resources) {
+  resources.Register(std::string(kParticleTemplatePath), BuildParticle);
+}
+
+}  // namespace dm
