@@ -68,29 +68,41 @@ vec3 Refracted(vec2 uv, vec2 texel, vec3 color, int spawner) {
   vec2 slope = vec2(Depth(uv + vec2(step.x, 0.0), step) - Depth(uv - vec2(step.x, 0.0), step),
                     Depth(uv + vec2(0.0, step.y), step) - Depth(uv - vec2(0.0, step.y), step));
   float phase = _Time * _speeds[spawner];
-  vec2 ripple = vec2(sin(uv.y * 60.0 + phase), cos(uv.x * 50.0 + phase * 0.8)) * _mags[spawner] * 0.5;
-  vec2 seenAt = uv - slope * _lens[spawner] * texel * 12.0 + ripple * texel;
+  vec2 ripple = vec2(sin(uv.y * 25.0 + phase), cos(uv.x * 21.0 + phase * 0.8)) * _mags[spawner] * 0.35;
+  vec2 seenAt = uv - slope * _lens[spawner] * texel * 10.0 + ripple * texel;
   vec3 seen = texture(_BackgroundTex, seenAt).rgb;
-  vec3 glass = seen * mix(vec3(1.0), color, 0.75);
-  float tintAmount = clamp(_multipliers[spawner] * _TintColor.a, 0.0, 1.0) * 0.5;
-  return mix(glass, _TintColor.rgb * glass * 1.6, tintAmount);
+  // Coloured glass: the background shows through, lit by the particles' own colour.
+  vec3 glass = mix(seen, color, 0.5) * mix(vec3(1.0), color, 0.25);
+  float tintAmount = clamp(_multipliers[spawner] * _TintColor.a, 0.0, 1.0) * 0.3;
+  return mix(glass, _TintColor.rgb, tintAmount);
 }
 
-// Bright where the texel is well inside but the texel up and to the left is not: a crescent on the
-// upper rims, inset from the edge line.
-float Gloss(vec2 uv, vec2 texel, float coverage, float bodyStart, float aa, int spawner) {
-  float highCut = min(bodyStart + 0.25, 0.95);
-  vec2 shift = vec2(-0.5, 1.0) * _glossOffset[spawner] * texel * 2.0;
-  float here = smoothstep(highCut - aa, highCut + aa, coverage);
-  float above = smoothstep(highCut - aa, highCut + aa, Coverage(uv + shift));
-  return here * (1.0 - above);
+// A highlight band inset under the upper rims: texels still inside a little way up-left but outside a few
+// texels further on. GlossOffset moves the band deeper in.
+float Gloss(vec2 uv, vec2 texel, float cutOff, int spawner) {
+  vec2 toRim = normalize(vec2(-0.45, 1.0)) * texel;
+  float inset = 1.5 + max(_glossOffset[spawner], 0.0);
+  float nearRim = smoothstep(cutOff, cutOff + 0.3, Coverage(uv + toRim * inset));
+  float pastRim = smoothstep(cutOff - 0.15, cutOff + 0.3, Coverage(uv + toRim * (inset + 4.0)));
+  return nearRim * (1.0 - pastRim);
+}
+
+// The particles' colour, averaged over the texel and its four neighbours so that colours mix smoothly
+// instead of showing single low-resolution texels.
+vec3 MixedColor(vec2 uv, vec2 step) {
+  vec4 sum = texture(_MainTex, uv) * 2.0 + texture(_MainTex, uv + vec2(step.x, 0.0)) +
+             texture(_MainTex, uv - vec2(step.x, 0.0)) + texture(_MainTex, uv + vec2(0.0, step.y)) +
+             texture(_MainTex, uv - vec2(0.0, step.y));
+  return min(sum.rgb / max(sum.a, 1.0 / 255.0), vec3(1.0));
 }
 
 void main() {
   vec2 uv = vec2(vUv.x, mix(vUv.y, 1.0 - vUv.y, _FlipTex));
   vec4 texel = texture(_MainTex, uv);
   float coverage = texel.a;
-  vec3 color = min(texel.rgb / max(coverage, 1.0 / 255.0), vec3(1.0));
+  vec2 texelSize = vec2(1.0) / vec2(textureSize(_MainTex, 0));
+  vec2 lookTexel = texelSize * float(textureSize(_MainTex, 0).x) / 128.0;
+  vec3 color = MixedColor(uv, texelSize);
 
   int spawner = NearestSpawner(color);
   float style = useMultipleStylesPerScene > 0.5 ? _styles[spawner] : _toon;
@@ -107,9 +119,6 @@ void main() {
   float bodyStart = cutOff + edgeWidth;
   float edgeToBody = glossy ? smoothstep(cutOff, bodyStart + aa, coverage)
                             : smoothstep(bodyStart - aa, bodyStart + aa, coverage);
-  vec2 texelSize = vec2(1.0) / vec2(textureSize(_MainTex, 0));
-  vec2 lookTexel = texelSize * float(textureSize(_MainTex, 0).x) / 128.0;
-
   vec3 body = color;
   if (refracting) {
     body = Refracted(uv, lookTexel, color, spawner);
@@ -122,7 +131,7 @@ void main() {
   vec4 edge = glossy ? vec4(mix(edgeColor.rgb, vec3(1.0), 0.45), edgeColor.a) : edgeColor;
   vec4 surface = mix(edge, vec4(body, 1.0), edgeToBody);
   if (glossy) {
-    float shine = Gloss(uv, lookTexel, coverage, bodyStart, aa, spawner);
+    float shine = Gloss(uv, lookTexel, cutOff, spawner) * edgeToBody;
     surface.rgb = mix(surface.rgb, vec3(1.0), shine * 0.7);
   }
   fragColor = vec4(surface.rgb, surface.a * inside) * vColor;

@@ -123,7 +123,11 @@ void FillCup(engine::World& world, DemoLiquid& liquid, engine::Transform& blobs)
     for (float x = -halfWidth + offset; x <= halfWidth; x += kBlobSpacing, ++column) {
       const float height = (y - kCavityBottom) / (kLiquidTop - kCavityBottom);
       const float strawberryChance = std::clamp((height - 0.35f) / 0.4f, 0.0f, 1.0f);
-      const glm::vec4 color = Hash01(row, column) < strawberryChance ? kStrawberry : kMango;
+      // Particles that have touched the other colour have taken part of it on.
+      const float picked = Hash01(row, column) < strawberryChance ? 1.0f : 0.0f;
+      const float blended =
+          std::clamp(strawberryChance + (Hash01(row + 11, column) - 0.5f) * 0.5f, 0.0f, 1.0f);
+      const glm::vec4 color = glm::mix(kMango, kStrawberry, glm::mix(picked, blended, 0.6f));
       const glm::vec3 jitter{(Hash01(column, row + 7) - 0.5f) * 0.04f,
                              (Hash01(row + 3, column) - 0.5f) * 0.04f, 0.0f};
       const glm::vec3 worldPosition = kCupPosition + glm::vec3(x, y, -kCupPosition.z) + jitter;
