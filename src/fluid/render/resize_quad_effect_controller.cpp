@@ -75,7 +75,9 @@ void ResizeQuadEffectController::RebuildTextures(int flip) {
 
 void ResizeQuadEffectController::RebuildRenderTexturesAll() {
   if (sampleSize <= 0) {
-    engine::log::Error("fluid", "Sample tex is size 0");
+    // Every frame retries while the effect camera has no image; one line is enough to fix the template.
+    if (!reportedBadSampleSize) engine::log::Error("fluid", "Sample tex is size 0");
+    reportedBadSampleSize = true;
     return;
   }
   const engine::Camera* main = engine::Camera::Main();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -35,7 +36,9 @@ class ResizeQuadEffectController : public engine::Component {
   BoundsRect cullingRect{0.0f};                  ///< bounds of the particles reported since the last reset
   engine::Ref<engine::GameObject> effectCamera;  ///< the quad's parent
   engine::Ref<engine::GameObject> backgroundCamera;  ///< "0-BGCamera" beside the effect camera, if any
-  float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;      ///< running bounds since the last reset
+  /// Running bounds since the last reset.
+  float minX = std::numeric_limits<float>::infinity(), minY = std::numeric_limits<float>::infinity();
+  float maxX = -std::numeric_limits<float>::infinity(), maxY = -std::numeric_limits<float>::infinity();
   float lminX = 0.0f, lminY = 0.0f, lmaxX = 0.0f, lmaxY = 0.0f;  ///< running bounds last copied out
   float radius = 0.0f;                 ///< report radius given with the last change of bounds
   int sampleSize = 128;                ///< effect image width in pixels; above 0
@@ -95,6 +98,7 @@ class ResizeQuadEffectController : public engine::Component {
   std::shared_ptr<engine::RenderTexture> effectImage;
   std::shared_ptr<engine::RenderTexture> backgroundImage;
   engine::Ref<engine::MeshRenderer> meshFilter;
+  bool reportedBadSampleSize = false;
 };
 
 }  // namespace dm
