@@ -39,7 +39,9 @@ class ResizeQuadEffectController : public engine::Component {
   /// Running bounds since the last reset.
   float minX = std::numeric_limits<float>::infinity(), minY = std::numeric_limits<float>::infinity();
   float maxX = -std::numeric_limits<float>::infinity(), maxY = -std::numeric_limits<float>::infinity();
-  float lminX = 0.0f, lminY = 0.0f, lmaxX = 0.0f, lmaxY = 0.0f;  ///< running bounds last copied out
+  /// Running bounds last copied out; they start reset too, so the very first report always counts.
+  float lminX = std::numeric_limits<float>::infinity(), lminY = std::numeric_limits<float>::infinity();
+  float lmaxX = -std::numeric_limits<float>::infinity(), lmaxY = -std::numeric_limits<float>::infinity();
   float radius = 0.0f;                 ///< report radius given with the last change of bounds
   int sampleSize = 128;                ///< effect image width in pixels; above 0
   engine::Ref<engine::Camera> cam;     ///< the effect camera's camera
