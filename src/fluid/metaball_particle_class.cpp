@@ -12,7 +12,7 @@
 #include "engine/scene/world.h"
 #include "fluid/fluid_names.h"
 #include "fluid/fluxon_spawner.h"
-#include "fluid/resize_quad_effect_controller.h"
+#include "fluid/render/resize_quad_effect_controller.h"
 
 namespace dm {
 namespace {

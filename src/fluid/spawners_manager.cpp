@@ -13,7 +13,7 @@
 #include "engine/scene/world.h"
 #include "fluid/fluxon_spawner.h"
 #include "fluid/metaball_particle_class.h"
-#include "fluid/resize_quad_effect_controller.h"
+#include "fluid/render/resize_quad_effect_controller.h"
 
 namespace dm {
 namespace {

@@ -10,7 +10,8 @@
 #include "engine/render/shader.h"
 #include "engine/render/sprite_renderer.h"
 #include "fluid/color_picker.h"
-#include "fluid/resize_quad_effect_controller.h"
+#include "engine/render/mesh_renderer.h"
+#include "fluid/render/resize_quad_effect_controller.h"
 #include "fluid_fixture.h"
 
 namespace fluid_test {
@@ -115,7 +116,7 @@ TEST_F(FluxonColour, RegistryIsRewrittenOnlyWhenAValueChanges) {
 
 TEST_F(FluxonColour, SortingIsPushedOnceAtTheFirstCheck) {
   engine::GameObject& quad = world->CreateObject("EffectQuad");
-  auto& quadRenderer = quad.AddComponent<engine::SpriteRenderer>();
+  auto& quadRenderer = quad.AddComponent<engine::MeshRenderer>();  // the quad draws through a mesh
   quad.AddComponent<dm::ResizeQuadEffectController>();
   Fluxon_Spawner& spawner = MakeSpawner({0.0f, 500.0f});
   spawner.Sorting = 5;

@@ -1,0 +1,138 @@
+#version 330 core
+// The liquid surface. _MainTex is the low-resolution effect image: soft blobs alpha-blended over
+// transparent black, so its colour is premultiplied by coverage and dividing by coverage gives back the
+// particles' mixed colour. Coverage above the spawner's cut-off is liquid; a band of the edge width above
+// the cut-off is the edge line. Up to ten spawners are told apart by their fill colour: each texel takes the
+// parameters of the spawner whose colour is nearest its own. Offsets (gloss, distortion) are in texels of a
+// 128-wide image, so the look does not change with the sample size.
+precision mediump float;
+
+const int kSpawners = 10;
+const float kRegular = 0.0;
+const float kRefracting = 1.0;
+const float kToon = 2.0;
+const float kGlossy = 3.0;
+const float kRefractGlossy = 4.0;
+
+uniform sampler2D _MainTex;
+uniform sampler2D _BackgroundTex;
+uniform float _FlipTex;
+uniform float _Time;
+uniform float _toon;
+uniform float useMultipleStylesPerScene;
+uniform vec4 _colors[kSpawners];
+uniform float _cutoffs[kSpawners];
+uniform float _multipliers[kSpawners];  // edge width, or Intensity for the refracting styles
+uniform vec4 _fresnels[kSpawners];
+uniform float _styles[kSpawners];       // -1 marks an unused entry
+uniform float _lens[kSpawners];
+uniform float _mags[kSpawners];
+uniform float _speeds[kSpawners];
+uniform float _glossOffset[kSpawners];
+// The look's own values: the refracting tint and the edge width the refracting styles cannot carry.
+uniform vec4 _TintColor;
+uniform float _EdgeWidth;
+
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+
+int NearestSpawner(vec3 color) {
+  int nearest = 0;
+  float nearestDistance = 1e9;
+  for (int i = 0; i < kSpawners; ++i) {
+    if (_styles[i] < -0.5) continue;
+    vec3 difference = _colors[i].rgb - color;
+    float distance = dot(difference, difference);
+    if (distance < nearestDistance) {
+      nearestDistance = distance;
+      nearest = i;
+    }
+  }
+  return nearest;
+}
+
+float Coverage(vec2 uv) {
+  return texture(_MainTex, uv).a;
+}
+
+// Coverage blurred over a few texels: rises towards the middle of the liquid, so it stands in for depth.
+float Depth(vec2 uv, vec2 step) {
+  return 0.25 * (Coverage(uv + vec2(step.x, 0.0)) + Coverage(uv - vec2(step.x, 0.0)) +
+                 Coverage(uv + vec2(0.0, step.y)) + Coverage(uv - vec2(0.0, step.y)));
+}
+
+vec3 Refracted(vec2 uv, vec2 texel, vec3 color, int spawner) {
+  // The slope of the blurred coverage bends the view like the rim of a lens.
+  vec2 step = texel * 3.0;
+  vec2 slope = vec2(Depth(uv + vec2(step.x, 0.0), step) - Depth(uv - vec2(step.x, 0.0), step),
+                    Depth(uv + vec2(0.0, step.y), step) - Depth(uv - vec2(0.0, step.y), step));
+  float phase = _Time * _speeds[spawner];
+  vec2 ripple = vec2(sin(uv.y * 25.0 + phase), cos(uv.x * 21.0 + phase * 0.8)) * _mags[spawner] * 0.35;
+  vec2 seenAt = uv - slope * _lens[spawner] * texel * 10.0 + ripple * texel;
+  vec3 seen = texture(_BackgroundTex, seenAt).rgb;
+  // Coloured glass: the background shows through, lit by the particles' own colour.
+  vec3 glass = mix(seen, color, 0.5) * mix(vec3(1.0), color, 0.25);
+  float tintAmount = clamp(_multipliers[spawner] * _TintColor.a, 0.0, 1.0) * 0.3;
+  return mix(glass, _TintColor.rgb, tintAmount);
+}
+
+// A highlight band inset under the upper rims: texels still inside a little way up-left but outside a few
+// texels further on. GlossOffset moves the band deeper in.
+float Gloss(vec2 uv, vec2 texel, float cutOff, int spawner) {
+  vec2 toRim = normalize(vec2(-0.45, 1.0)) * texel;
+  float inset = 1.5 + max(_glossOffset[spawner], 0.0);
+  float nearRim = smoothstep(cutOff, cutOff + 0.3, Coverage(uv + toRim * inset));
+  float pastRim = smoothstep(cutOff - 0.15, cutOff + 0.3, Coverage(uv + toRim * (inset + 4.0)));
+  return nearRim * (1.0 - pastRim);
+}
+
+// The particles' colour, averaged over the texel and its four neighbours so that colours mix smoothly
+// instead of showing single low-resolution texels.
+vec3 MixedColor(vec2 uv, vec2 step) {
+  vec4 sum = texture(_MainTex, uv) * 2.0 + texture(_MainTex, uv + vec2(step.x, 0.0)) +
+             texture(_MainTex, uv - vec2(step.x, 0.0)) + texture(_MainTex, uv + vec2(0.0, step.y)) +
+             texture(_MainTex, uv - vec2(0.0, step.y));
+  return min(sum.rgb / max(sum.a, 1.0 / 255.0), vec3(1.0));
+}
+
+void main() {
+  vec2 uv = vec2(vUv.x, mix(vUv.y, 1.0 - vUv.y, _FlipTex));
+  vec4 texel = texture(_MainTex, uv);
+  float coverage = texel.a;
+  vec2 texelSize = vec2(1.0) / vec2(textureSize(_MainTex, 0));
+  vec2 lookTexel = texelSize * float(textureSize(_MainTex, 0).x) / 128.0;
+  vec3 color = MixedColor(uv, texelSize);
+
+  int spawner = NearestSpawner(color);
+  float style = useMultipleStylesPerScene > 0.5 ? _styles[spawner] : _toon;
+  style = floor(style + 0.5);
+  bool refracting = style == kRefracting || style == kRefractGlossy;
+  bool glossy = style == kGlossy || style == kRefractGlossy;
+  float cutOff = _cutoffs[spawner];
+  float edgeWidth = refracting ? _EdgeWidth : _multipliers[spawner];
+  vec4 edgeColor = _fresnels[spawner];
+
+  // Contours smoothed over about one screen pixel, so the upscaled image stays clean.
+  float aa = clamp(fwidth(coverage), 1e-4, 0.05);
+  float inside = smoothstep(cutOff - aa, cutOff + aa, coverage);
+  float bodyStart = cutOff + edgeWidth;
+  float edgeToBody = glossy ? smoothstep(cutOff, bodyStart + aa, coverage)
+                            : smoothstep(bodyStart - aa, bodyStart + aa, coverage);
+  vec3 body = color;
+  if (refracting) {
+    body = Refracted(uv, lookTexel, color, spawner);
+  } else if (style == kToon) {
+    float depth = Depth(uv, lookTexel * 2.5);
+    float band = floor(clamp((depth - cutOff) / max(1.0 - cutOff, 1e-3), 0.0, 0.999) * 3.0) / 2.0;
+    body = color * mix(0.8, 1.05, band);
+  }
+  // The glossy edge is a soft light line: the edge colour lifted towards white.
+  vec4 edge = glossy ? vec4(mix(edgeColor.rgb, vec3(1.0), 0.45), edgeColor.a) : edgeColor;
+  vec4 surface = mix(edge, vec4(body, 1.0), edgeToBody);
+  if (glossy) {
+    float shine = Gloss(uv, lookTexel, cutOff, spawner) * edgeToBody;
+    surface.rgb = mix(surface.rgb, vec3(1.0), shine * 0.7);
+  }
+  fragColor = vec4(surface.rgb, surface.a * inside) * vColor;
+}

@@ -1,0 +1,100 @@
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_window.h"
+#include "engine/render/render_system.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/world.h"
+#include "fluid/render/liquid_rendering.h"
+#include "fluid/render/resize_quad_effect_controller.h"
+
+namespace {
+
+std::filesystem::path AssetsFolder() {
+  const std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), &SDL_free);
+  return std::filesystem::path(base ? base.get() : "./") / ".." / "assets";
+}
+
+/// Reports every blob to the render quad each frame, as visible particles do.
+class ReportBlobs : public engine::Component {
+ public:
+  std::vector<engine::Ref<engine::Transform>> blobs;
+
+  void Update() override {
+    for (const engine::Ref<engine::Transform>& ref : blobs) {
+      if (const engine::Transform* blob = ref.Get()) {
+        dm::ResizeQuadEffectController::setMinMaxParticlePosition(blob->position(),
+                                                                  blob->localScale().x * 0.12f);
+      }
+    }
+  }
+};
+
+// One frame of liquid drawing at the 1080 x 1920 reference screen, offscreen: the particles reported,
+// splatted as soft blobs into the effect image, the background image drawn, and the glossy threshold quad
+// over the particles' area. range(0) particles in a settled block 5 units wide, range(1) the sample size.
+void BM_MetaballPass(benchmark::State& state) {
+  engine::log::SetEnabled(false);
+  auto window = engine::GlWindow::Open({.hidden = true});
+  if (!window) {
+    state.SkipWithError("no GL context (set SDL_VIDEODRIVER=offscreen without a display)");
+    return;
+  }
+  {
+    engine::World world;
+    engine::RenderSystem renderer(world, *window, AssetsFolder());
+    engine::GameObject& view = world.CreateObject("Main Camera");
+    view.transform().SetPosition({0.0f, 0.0f, -10.0f});
+    auto& main = view.AddComponent<engine::Camera>();
+    main.SetMain(true);
+    main.SetOrthographicSize(10.0f);
+    main.SetTargetTexture(engine::RenderTexture::Create(1080, 1920, "Screen"));
+
+    const auto particles = static_cast<int>(state.range(0));
+    auto blobSprite = renderer.sprites().Get("Fluid/Blob");
+    engine::GameObject& holder = world.CreateObject("Blobs");
+    auto& report = holder.AddComponent<ReportBlobs>();
+    constexpr int kColumns = 32;
+    for (int i = 0; i < particles; ++i) {
+      engine::GameObject& object = world.CreateObject("Blob", &holder.transform());
+      object.SetLayer(dm::kLiquidLayer);
+      const float x = static_cast<float>(i % kColumns) * 0.16f - 2.5f;
+      const float y = static_cast<float>(i / kColumns) * 0.14f - 8.0f;
+      object.transform().SetPosition({x, y, 0.0f});
+      object.transform().SetLocalScale({0.45f, 0.45f, 1.0f});
+      auto& sprite = object.AddComponent<engine::SpriteRenderer>();
+      sprite.SetSprite(blobSprite);
+      sprite.SetColor(i % 2 ? glm::vec4(0.94f, 0.22f, 0.42f, 1.0f) : glm::vec4(1.0f, 0.72f, 0.16f, 1.0f));
+      report.blobs.emplace_back(object.transform());
+    }
+    dm::LiquidLook look;
+    look.sampleSize = static_cast<int>(state.range(1));
+    look.style = dm::LiquidStyle::Glossy;
+    dm::BuildLiquidRendering(world, look);
+    for (int warm = 0; warm < 3; ++warm) world.Frame(1.0 / 60.0);  // images made, buffers grown
+    glFinish();
+    for (auto _ : state) {
+      world.Frame(1.0 / 60.0);
+      glFinish();  // count the drawing, not only the submission
+    }
+    state.counters["particles"] = particles;
+    state.counters["draw_calls"] = renderer.lastFrame().drawCalls;
+  }
+  engine::log::SetEnabled(true);
+}
+BENCHMARK(BM_MetaballPass)
+    ->Args({300, 128})
+    ->Args({300, 256})
+    ->Args({3000, 128})
+    ->Args({3000, 256})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include <cmath>
+
+#include "engine/render/image.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture_2d.h"
+#include "fluid/render/liquid_rendering.h"
+#include "fluid/render/resize_quad_effect_controller.h"
+#include "liquid_fixture.h"
+
+namespace {
+
+// Main view: 128 x 128 pixels over 2 x 2 world units, effect image 128 x 128, so one texel per pixel.
+constexpr int kPixels = 128;
+constexpr float kBlobRadius = 0.5f;
+constexpr glm::vec4 kBackground{0.1f, 0.1f, 0.1f, 1.0f};
+constexpr glm::vec4 kStroke{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+
+glm::u8vec4 Bytes(glm::vec4 color) {
+  return glm::u8vec4(glm::round(glm::clamp(color, 0.0f, 1.0f) * 255.0f));
+}
+
+::testing::AssertionResult Near(glm::u8vec4 actual, glm::vec4 expected, int tolerance = 8) {
+  const glm::u8vec4 want = Bytes(expected);
+  for (int channel = 0; channel < 4; ++channel) {
+    if (std::abs(int{actual[channel]} - int{want[channel]}) > tolerance) {
+      return ::testing::AssertionFailure()
+             << "got (" << int{actual.r} << ", " << int{actual.g} << ", " << int{actual.b} << ", "
+             << int{actual.a} << "), want (" << int{want.r} << ", " << int{want.g} << ", " << int{want.b}
+             << ", " << int{want.a} << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+/// White disc whose alpha falls linearly from 1 at the centre to 0 at the rim: coverage c at r = (1 - c) R.
+std::shared_ptr<engine::Texture2D> ConeBlob() {
+  constexpr int size = 64;
+  engine::Image image = engine::Image::Filled(size, size, {255, 255, 255, 0});
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / size * 2.0f - 1.0f;
+      const float dy = (static_cast<float>(y) + 0.5f) / size * 2.0f - 1.0f;
+      const float alpha = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+      image.pixels[static_cast<std::size_t>((y * size + x) * 4 + 3)] =
+          static_cast<std::uint8_t>(alpha * 255.0f);
+    }
+  }
+  return engine::Texture2D::FromImage(image, "ConeBlob");
+}
+
+class LiquidShaderTest : public liquid_test::LiquidTest {
+ protected:
+  void Build(dm::LiquidStyle style) {
+    main = &AddMainCamera({kPixels, kPixels}, 1.0f, kBackground);
+    dm::LiquidLook look;
+    look.sampleSize = kPixels;
+    look.style = style;
+    look.alphaCutOff = 0.2f;
+    look.alphaStroke = 0.2f;
+    look.strokeColor = kStroke;
+    quad = dm::BuildLiquidRendering(*world, look);
+    ASSERT_NE(quad, nullptr);
+    blob = engine::Sprite::Whole(ConeBlob(), glm::vec2(0.5f), 32.0f);  // 2 units wide at scale 1
+  }
+
+  void AddBlob(glm::vec2 at, glm::vec4 color) {
+    engine::GameObject& object = world->CreateObject("Blob");
+    object.SetLayer(dm::kLiquidLayer);
+    object.transform().SetPosition({at, 0.0f});
+    object.transform().SetLocalScale({kBlobRadius, kBlobRadius, 1.0f});
+    auto& sprite = object.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSprite(blob);
+    sprite.SetColor(color);
+    dm::ResizeQuadEffectController::setMinMaxParticlePosition({at, 0.0f}, kBlobRadius);
+  }
+
+  engine::Image Draw() {
+    RenderFrame();
+    RenderFrame();
+    return main->targetTexture()->ReadPixels();
+  }
+
+  glm::u8vec4 At(const engine::Image& image, glm::vec2 point) const {
+    const glm::vec3 screen = main->WorldToScreenPoint({point, 0.0f});
+    return image.At(static_cast<int>(screen.x), kPixels - 1 - static_cast<int>(screen.y));
+  }
+
+  engine::Camera* main = nullptr;
+  dm::ResizeQuadEffectController* quad = nullptr;
+  std::shared_ptr<const engine::Sprite> blob;
+};
+
+// Coverage c lies at r = (1 - c) * 0.5: body inside r 0.3 (c above 0.4), edge for r 0.3..0.4, nothing past
+// 0.4.
+TEST_F(LiquidShaderTest, RegularThresholdGivesBodyEdgeRingAndClearOutside) {
+  Build(dm::LiquidStyle::Regular);
+  AddBlob({0.0f, 0.0f}, kRed);
+  const engine::Image image = Draw();
+
+  EXPECT_TRUE(Near(At(image, {0.0f, 0.0f}), kRed)) << "centre";
+  EXPECT_TRUE(Near(At(image, {0.2f, 0.0f}), kRed)) << "body";
+  EXPECT_TRUE(Near(At(image, {0.0f, -0.2f}), kRed)) << "body";
+  for (glm::vec2 ring :
+       {glm::vec2(0.35f, 0.0f), glm::vec2(-0.35f, 0.0f), glm::vec2(0.0f, 0.35f), glm::vec2(0.25f, 0.25f)}) {
+    EXPECT_TRUE(Near(At(image, ring), kStroke, 16)) << "edge ring at " << ring.x << ", " << ring.y;
+  }
+  for (glm::vec2 outside : {glm::vec2(0.45f, 0.0f), glm::vec2(0.0f, -0.47f), glm::vec2(0.8f, 0.8f)}) {
+    EXPECT_TRUE(Near(At(image, outside), kBackground)) << "outside at " << outside.x << ", " << outside.y;
+  }
+}
+
+TEST_F(LiquidShaderTest, TwoColoursBlendWhereTheirBlobsMeet) {
+  Build(dm::LiquidStyle::Regular);
+  AddBlob({-0.2f, 0.0f}, kRed);
+  AddBlob({0.2f, 0.0f}, kGreen);
+  const engine::Image image = Draw();
+
+  const glm::u8vec4 left = At(image, {-0.45f, 0.0f});
+  const glm::u8vec4 right = At(image, {0.45f, 0.0f});
+  const glm::u8vec4 middle = At(image, {0.0f, 0.0f});
+  EXPECT_GT(left.r, 200);
+  EXPECT_LT(left.g, 60);
+  EXPECT_GT(right.g, 200);
+  EXPECT_LT(right.r, 60);
+  // Where both cover, the fill is a mix of the two, not one of them and not the edge colour.
+  EXPECT_GT(middle.r, 60);
+  EXPECT_GT(middle.g, 60);
+  EXPECT_LT(middle.b, 40);
+  EXPECT_EQ(middle.a, 255);
+}
+
+// Every style keeps the liquid where the threshold says and clear outside; the styles differ inside.
+TEST_F(LiquidShaderTest, EveryStyleDrawsInsideTheCutOffOnly) {
+  struct Case {
+    dm::LiquidStyle style;
+    const char* name;
+  };
+  for (const Case& c :
+       {Case{dm::LiquidStyle::Regular, "regular"}, Case{dm::LiquidStyle::Refracting, "refracting"},
+        Case{dm::LiquidStyle::Toon, "toon"}, Case{dm::LiquidStyle::Glossy, "glossy"},
+        Case{dm::LiquidStyle::RefractGlossy, "refract glossy"}}) {
+    TearDown();
+    SetUp();
+    Build(c.style);
+    AddBlob({0.0f, 0.0f}, kRed);
+    const engine::Image image = Draw();
+    EXPECT_TRUE(Near(At(image, {0.6f, 0.0f}), kBackground)) << c.name;
+    EXPECT_FALSE(Near(At(image, {0.0f, -0.1f}), kBackground, 40)) << c.name;
+    EXPECT_EQ(At(image, {0.0f, -0.1f}).a, 255) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include <vector>
+
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/transform.h"
+#include "fluid/render/liquid_rendering.h"
+#include "fluid/render/resize_quad_effect_controller.h"
+#include "liquid_fixture.h"
+#include "support/captured_log.h"
+
+namespace {
+
+using dm::ResizeQuadEffectController;
+
+// A 1080 x 1920 main camera of half-height 10. The effect camera's 128 x 227 image shows y in -10..10 and x a
+// hair wider than the main view's -5.625..5.625 (227 is rounded down); the quad stops at the effect view.
+constexpr glm::ivec2 kPortrait{1080, 1920};
+constexpr float kEffectHalfWidth = 10.0f * 128.0f / 227.0f;
+constexpr glm::vec2 kViewMin{-kEffectHalfWidth, -10.0f};
+constexpr glm::vec2 kViewMax{kEffectHalfWidth, 10.0f};
+
+class ResizeQuadTest : public liquid_test::LiquidTest {
+ protected:
+  ResizeQuadEffectController& Build(int sampleSize = 128) {
+    AddMainCamera(kPortrait);
+    dm::LiquidLook look;
+    look.sampleSize = sampleSize;
+    ResizeQuadEffectController* quad = dm::BuildLiquidRendering(*world, look);
+    EXPECT_NE(quad, nullptr);
+    return *quad;
+  }
+
+  static engine::Material& MaterialOf(ResizeQuadEffectController& quad) {
+    return *quad.gameObject().GetComponent<engine::MeshRenderer>()->materialHandle();
+  }
+
+  /// The quad's corners in world units: lower-left, upper-left, upper-right, lower-right.
+  static std::vector<glm::vec3> WorldCorners(const ResizeQuadEffectController& quad) {
+    std::vector<glm::vec3> corners;
+    for (const engine::SpriteVertex& vertex : quad.mesh->vertices()) {
+      corners.push_back(quad.transform().TransformPoint(vertex.position));
+    }
+    return corners;
+  }
+};
+
+TEST_F(ResizeQuadTest, MakesBothImagesOfTheSampleWidthAndTheMainCameraShape) {
+  ResizeQuadEffectController& quad = Build(128);
+  RenderFrame();
+
+  ASSERT_NE(quad.effectTexture(), nullptr);
+  ASSERT_NE(quad.backgroundTexture(), nullptr);
+  EXPECT_EQ(quad.effectTexture()->size(), glm::ivec2(128, 227));
+  EXPECT_EQ(quad.backgroundTexture()->size(), glm::ivec2(128, 227));
+  engine::Material& material = MaterialOf(quad);
+  EXPECT_EQ(material.GetTexture(ResizeQuadEffectController::kMainTexId),
+            quad.effectTexture()->texture().get());
+  EXPECT_EQ(material.GetTexture(ResizeQuadEffectController::kEffectTexId),
+            quad.effectTexture()->texture().get());
+  EXPECT_EQ(material.GetTexture(ResizeQuadEffectController::kBackgroundTexId),
+            quad.backgroundTexture()->texture().get());
+  EXPECT_EQ(material.GetFloat(ResizeQuadEffectController::kFlipTexId), 0.0f);
+
+  engine::GameObject* effectCamera = world->Find("1-EffectCamera");
+  engine::GameObject* backgroundCamera = world->Find("0-BGCamera");
+  ASSERT_NE(effectCamera, nullptr);
+  ASSERT_NE(backgroundCamera, nullptr);
+  EXPECT_EQ(effectCamera->GetComponent<engine::Camera>()->targetTexture(), quad.effectTexture());
+  EXPECT_EQ(backgroundCamera->GetComponent<engine::Camera>()->targetTexture(), quad.backgroundTexture());
+  EXPECT_EQ(effectCamera->GetComponent<engine::Camera>()->cullingMask(), 1u << dm::kLiquidLayer);
+  EXPECT_FALSE(engine::Camera::Main()->Sees(dm::kLiquidLayer));
+}
+
+TEST_F(ResizeQuadTest, LostEffectTargetIsRemadeAtTheNextFrame) {
+  ResizeQuadEffectController& quad = Build(256);
+  RenderFrame();
+  const auto first = quad.effectTexture();
+  quad.AboutToRebuildAll();
+  EXPECT_EQ(quad.cam->targetTexture(), nullptr);
+  RenderFrame();
+  ASSERT_NE(quad.cam->targetTexture(), nullptr);
+  EXPECT_NE(quad.cam->targetTexture(), first);
+  EXPECT_EQ(quad.cam->targetTexture()->size(), glm::ivec2(256, 455));
+}
+
+TEST_F(ResizeQuadTest, SampleSizeDoublesFromThirtyTwo) {
+  struct Case {
+    int steps;
+    int pixels;
+  };
+  for (const Case& c : {Case{-3, 32}, Case{0, 32}, Case{1, 64}, Case{2, 128}, Case{3, 256}, Case{5, 1024}}) {
+    EXPECT_EQ(ResizeQuadEffectController::getSampleSize(c.steps), c.pixels) << "steps " << c.steps;
+  }
+}
+
+TEST_F(ResizeQuadTest, ZeroSampleSizeLogsAndMakesNoImage) {
+  dm::test::CapturedLog log;
+  ResizeQuadEffectController& quad = Build(0);
+  RenderFrame();
+  RenderFrame();
+  EXPECT_EQ(log.Count("error", "Sample tex is size 0"), 1u);
+  EXPECT_EQ(quad.effectTexture(), nullptr);
+  EXPECT_EQ(quad.backgroundTexture(), nullptr);
+  EXPECT_EQ(quad.cam->targetTexture(), nullptr);
+  EXPECT_EQ(MaterialOf(quad).GetTexture(ResizeQuadEffectController::kMainTexId), nullptr);
+}
+
+// Each case is one frame's reports; the quad spans them plus the report radius, cut at the view's edges.
+TEST_F(ResizeQuadTest, QuadFitsTheReportedParticlesInsideTheView) {
+  struct Case {
+    const char* name;
+    std::vector<glm::vec2> particles;
+    float radius;
+    glm::vec2 min;
+    glm::vec2 max;
+  };
+  const float r = 0.45f * 0.12f;
+  const std::vector<Case> cases = {
+      {"one particle", {{1.0f, 2.0f}}, r, {1.0f - r, 2.0f - r}, {1.0f + r, 2.0f + r}},
+      {"a spread",
+       {{-1.0f, -3.0f}, {2.0f, 4.0f}, {0.5f, 0.0f}},
+       r,
+       {-1.0f - r, -3.0f - r},
+       {2.0f + r, 4.0f + r}},
+      {"past the right and top", {{0.0f, 0.0f}, {8.0f, 12.0f}}, r, {-r, -r}, kViewMax},
+      {"past the left and bottom", {{-9.0f, -11.0f}, {1.0f, 1.0f}}, r, kViewMin, {1.0f + r, 1.0f + r}},
+  };
+  ResizeQuadEffectController& quad = Build();
+  RenderFrame();
+  for (const Case& c : cases) {
+    quad.resetMinMax();
+    for (glm::vec2 at : c.particles)
+      ResizeQuadEffectController::setMinMaxParticlePosition({at, 0.0f}, c.radius);
+    RenderFrame();
+    const std::vector<glm::vec3> corners = WorldCorners(quad);
+    ASSERT_EQ(corners.size(), 4u) << c.name;
+    const glm::vec2 expected[4] = {c.min, {c.min.x, c.max.y}, c.max, {c.max.x, c.min.y}};
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_NEAR(corners[i].x, expected[i].x, 1e-4f) << c.name << ", corner " << i;
+      EXPECT_NEAR(corners[i].y, expected[i].y, 1e-4f) << c.name << ", corner " << i;
+    }
+  }
+  EXPECT_EQ(quad.transform().position(), glm::vec3(0.0f, 0.0f, 10.0f));
+}
+
+TEST_F(ResizeQuadTest, QuadCornersSampleTheEffectImageWhereTheCameraSawThem) {
+  ResizeQuadEffectController& quad = Build();
+  RenderFrame();
+  ResizeQuadEffectController::setMinMaxParticlePosition({1.0f, 2.0f, 0.0f}, 0.5f);
+  RenderFrame();
+  const std::vector<glm::vec3> corners = WorldCorners(quad);
+  ASSERT_EQ(corners.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const glm::vec2 expected = (glm::vec2(corners[i]) - kViewMin) / (kViewMax - kViewMin);
+    EXPECT_NEAR(quad.mesh->vertices()[i].uv.x, expected.x, 1e-4f) << "corner " << i;
+    EXPECT_NEAR(quad.mesh->vertices()[i].uv.y, expected.y, 1e-4f) << "corner " << i;
+  }
+}
+
+TEST_F(ResizeQuadTest, BoundsKeepTheirLastValueWhenNoParticleReports) {
+  ResizeQuadEffectController& quad = Build();
+  ResizeQuadEffectController::setMinMaxParticlePosition({1.0f, 2.0f, 0.0f}, 0.1f);
+  ResizeQuadEffectController::setMinMaxParticlePosition({-1.0f, 3.0f, 0.0f}, 0.2f);
+  EXPECT_EQ(quad.cullingRect, glm::vec4(-1.0f, 2.0f, 1.0f, 3.0f));
+  EXPECT_EQ(quad.radius, 0.2f);
+  // A report inside the bounds changes nothing, not even the radius.
+  ResizeQuadEffectController::setMinMaxParticlePosition({0.0f, 2.5f, 0.0f}, 0.9f);
+  EXPECT_EQ(quad.radius, 0.2f);
+  RenderFrame();
+  RenderFrame();
+  EXPECT_EQ(quad.cullingRect, glm::vec4(-1.0f, 2.0f, 1.0f, 3.0f));
+}
+
+TEST_F(ResizeQuadTest, RebuildTexturesKeepsOneQuadAndSetsItsFlip) {
+  ResizeQuadEffectController& quad = Build();
+  RenderFrame();
+  const auto firstImage = quad.effectTexture();
+  engine::GameObject& extra =
+      world->CreateObject("EffectQuad", &quad.transform().parent()->gameObject().transform());
+  extra.AddComponent<engine::MeshRenderer>();
+  extra.AddComponent<ResizeQuadEffectController>();
+  engine::Ref<engine::GameObject> extraRef = extra;
+  EXPECT_EQ(ResizeQuadEffectController::Instance(), &quad) << "the first quad to wake stays the instance";
+
+  ResizeQuadEffectController::RebuildTextures(1);
+  RenderFrame();
+  EXPECT_FALSE(extraRef) << "the second quad's object is destroyed";
+  EXPECT_EQ(ResizeQuadEffectController::Instance(), &quad);
+  EXPECT_TRUE(quad.FlipTexture);
+  EXPECT_NE(quad.effectTexture(), firstImage);
+  ResizeQuadEffectController::RebuildTextures(7);
+  EXPECT_TRUE(quad.FlipTexture) << "values other than 0 and 1 leave the flag";
+  ResizeQuadEffectController::RebuildTextures(0);
+  EXPECT_FALSE(quad.FlipTexture);
+}
+
+TEST_F(ResizeQuadTest, AReportWithoutAnInstanceAdoptsTheFirstQuad) {
+  ResizeQuadEffectController& quad = Build();
+  RenderFrame();
+  // A quad made while another is the instance, which then goes.
+  engine::GameObject& extra = world->CreateObject("EffectQuad", quad.transform().parent());
+  extra.AddComponent<engine::MeshRenderer>();
+  auto& second = extra.AddComponent<ResizeQuadEffectController>();
+  world->DestroyImmediate(quad.gameObject());
+  EXPECT_EQ(ResizeQuadEffectController::Instance(), nullptr);
+
+  ResizeQuadEffectController::setMinMaxParticlePosition({1.0f, 1.0f, 0.0f}, 0.1f);
+  EXPECT_EQ(ResizeQuadEffectController::Instance(), &second);
+  EXPECT_EQ(second.cullingRect, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
+  EXPECT_NE(second.effectTexture(), nullptr);
+}
+
+TEST_F(ResizeQuadTest, SetSortingOrdersTheQuadRenderer) {
+  ResizeQuadEffectController& quad = Build();
+  quad.SetSorting(5);
+  EXPECT_EQ(quad.gameObject().GetComponent<engine::MeshRenderer>()->sortingOrder(), 5);
+}
+
+}  // namespace
