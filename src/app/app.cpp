@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "app/fluid_scene.h"
 #include "app/showcase_scene.h"
 #include "core/progress/user_config.h"
 #include "core/services/sound_manager.h"
@@ -120,6 +121,7 @@ void App::RegisterScenes() {
     bridgeObject.SetActive(true);
   });
   w.scenes().Register(2, "Showcase", [](engine::World& scene) { BuildShowcaseScene(scene); });
+  w.scenes().Register(3, "Fluid", [](engine::World& scene) { BuildFluidScene(scene); });
   w.scenes().Register(1, "Game", [](engine::World& scene) {
     BuildShopWorld(scene);
     engine::GameObject& root = scene.CreateObject("GameRoot");
@@ -170,6 +172,8 @@ int App::Run() {
   UserConfig::Instance().Init();
   if (options.scene == "showcase") {
     world->scenes().LoadSceneNow(2);
+  } else if (options.scene == "fluid") {
+    world->scenes().LoadSceneNow(3);
   } else {
     world->scenes().LoadSceneAsync(1);
   }

@@ -100,19 +100,16 @@ void BuildShowcaseUi(engine::World& world) {
   AddBubbleGrid(world, root.transform());
 }
 
-// The glass as one concave outline in cup space: the wall lines of the art's cavity, a little thick.
+// The art's cavity corners are (+-1.458, 0.583) at the rim and (+-1.167, -3.0) at the bottom.
+std::vector<glm::vec2> GlassOutline() {
+  return {{-1.56f, 0.583f}, {-1.458f, 0.583f}, {-1.167f, -3.0f}, {1.167f, -3.0f},
+          {1.458f, 0.583f}, {1.56f, 0.583f},   {1.267f, -3.15f}, {-1.267f, -3.15f}};
+}
+
 void BuildShowcaseDrops(engine::World& world) {
   GameObject* cup = world.Find("Cup");
   if (!cup) return;
-  auto& glass = cup->AddComponent<engine::PolygonCollider2D>();
-  glass.SetPoints({{-1.56f, 0.583f},
-                   {-1.458f, 0.583f},
-                   {-1.167f, -3.0f},
-                   {1.167f, -3.0f},
-                   {1.458f, 0.583f},
-                   {1.56f, 0.583f},
-                   {1.267f, -3.15f},
-                   {-1.267f, -3.15f}});
+  cup->AddComponent<engine::PolygonCollider2D>().SetPoints(GlassOutline());
   engine::RenderSystem* render = world.render();
   for (int i = 0; i < 24; ++i) {
     GameObject& drop = world.CreateObject("Drop");

@@ -79,12 +79,14 @@ bool Fluxon_Spawner::IsInView(glm::vec2 position, float radius, int layer) {
       const glm::vec3 lowerLeft = camera->ViewportToWorldPoint({0.0f, 0.0f, camera->nearClipPlane()});
       const glm::vec3 upperRight = camera->ViewportToWorldPoint({1.0f, 1.0f, camera->nearClipPlane()});
       view.drawn = true;
-      view.layers = camera->cullingMask();
       view.min = glm::min(glm::vec2(lowerLeft), glm::vec2(upperRight));
       view.max = glm::max(glm::vec2(lowerLeft), glm::vec2(upperRight));
     }
   }
-  if (!view.drawn || (view.layers & engine::LayerBit(layer)) == 0) return false;
+  // The liquid layer is drawn by the effect camera, which shares the main camera's view, so only the
+  // view decides; the main camera itself leaves that layer out.
+  (void)layer;
+  if (!view.drawn) return false;
   return position.x + radius >= view.min.x && position.x - radius <= view.max.x &&
          position.y + radius >= view.min.y && position.y - radius <= view.max.y;
 }
