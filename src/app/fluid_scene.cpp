@@ -31,13 +31,13 @@ class PourSequence final : public engine::Behaviour {
       pour->ChangeColor(1, kStrawberry);
       pour->SimulateSpawnWater();
     }
-    co_await engine::Wait(2.0);
+    co_await engine::Wait(1.4);
     if (Fluxon_Spawner* pour = spawner.Get()) {
       pour->StopSimulateSpawnWater();
       pour->ChangeColor(2, kMango);
       pour->SimulateSpawnWater();
     }
-    co_await engine::Wait(1.6);
+    co_await engine::Wait(1.0);
     if (Fluxon_Spawner* pour = spawner.Get()) pour->StopSimulateSpawnWater();
     co_await engine::Wait(1.5);
     if (Fluxon_Spawner* pour = spawner.Get()) (void)pour->MixColor(0.5f);
@@ -54,7 +54,9 @@ void BuildFluidScene(engine::World& world) {
     // An open cup: the lid goes on only when the drink is done.
     if (engine::GameObject* lid = world.Find("Cup/CupHead")) world.DestroyImmediate(*lid);
   }
-  BuildLiquidRendering(world, LiquidLook{});
+  LiquidLook look;
+  look.sampleSize = 256;
+  BuildLiquidRendering(world, look);
   engine::GameObject& machineSpout = world.CreateObject("Spawner");
   machineSpout.transform().SetPosition(kPourOrigin);
   auto& spawner = machineSpout.AddComponent<Fluxon_Spawner>();
@@ -63,6 +65,8 @@ void BuildFluidScene(engine::World& world) {
   spawner.ParticlesTag = "Fluid";
   spawner.LifeTime = 0.0f;
   spawner.DropCount = 400;
+  spawner.size = 0.2f;
+  spawner.DelayBetweenParticles = 0.02f;
   spawner.Speed = 6.0f;  // a pour that lands in the glass instead of splashing out of it
   spawner.SetupParticles(false);
   machineSpout.AddComponent<PourSequence>().spawner = spawner;

@@ -7,6 +7,7 @@
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/physics_world_2d.h"
 #include "engine/physics/rigidbody_2d.h"
+#include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -158,7 +159,10 @@ void MetaballParticleClass::ReportRenderBounds() {
   // Nothing is on screen without a render system, so the world position is not worth computing.
   if (!renderer || !spawner || !renderer->isActiveAndEnabled() || !world().render()) return;
   const glm::vec3 position = transform().position();
-  const float radius = transform().localScale().x * kReportRadiusPerScale;
+  // At least the blob as drawn: a report smaller than the blob would crop the liquid's outer rim.
+  const auto& drawn = renderer->sprite();
+  const float blobRadius = drawn ? 0.5f * drawn->size().x : 0.0f;
+  const float radius = transform().localScale().x * std::max(kReportRadiusPerScale, blobRadius);
   if (!spawner->IsInView(glm::vec2(position), radius, gameObject().layer())) return;
   ResizeQuadEffectController::setMinMaxParticlePosition(position, radius);
 }
