@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "fluid_fixture.h"
-#include "heap_count.h"
+#include "support/allocation_counter.h"
 
 namespace fluid_test {
 namespace {
@@ -26,14 +26,15 @@ class SteadyPour : public FluidTest {
 };
 
 TEST_F(SteadyPour, FramesAllocateNothingOnceThePoolRecycles) {
-  if (!HeapCount::Available()) GTEST_SKIP() << "allocations are counted through the address sanitizer";
+  if (!testing_support::AllocationCounter::Available())
+    GTEST_SKIP() << "allocations are counted through the address sanitizer";
   const Fluxon_Spawner& spawner = PourIntoCup();
   RunFrames(60 * 8);  // every particle has lived and been poured again
   ASSERT_GT(spawner.DropsUsed, 80);
   std::vector<std::size_t> perFrame;
   perFrame.reserve(120);
   for (int frame = 0; frame < 120; ++frame) {
-    const HeapCount count;
+    const testing_support::AllocationCounter count;
     world->Frame(kFrame);
     perFrame.push_back(count.Count());
   }
@@ -44,7 +45,8 @@ TEST_F(SteadyPour, FramesAllocateNothingOnceThePoolRecycles) {
 // The first time round every particle is switched on for the first time; what the engine still grows
 // then (contact tables, physics pages) is shared, so it stays well below one allocation per particle.
 TEST_F(SteadyPour, FirstPassOverAFreshPoolAllocatesLessThanOncePerParticle) {
-  if (!HeapCount::Available()) GTEST_SKIP() << "allocations are counted through the address sanitizer";
+  if (!testing_support::AllocationCounter::Available())
+    GTEST_SKIP() << "allocations are counted through the address sanitizer";
   Fluxon_Spawner& spawner = PourIntoCup();
   spawner.StopSimulateSpawnWater();
   spawner.Restore();
@@ -53,7 +55,7 @@ TEST_F(SteadyPour, FirstPassOverAFreshPoolAllocatesLessThanOncePerParticle) {
   spawner.SimulateSpawnWater();
   std::size_t allocations = 0;
   for (int frame = 0; frame < 60 * 6; ++frame) {
-    const HeapCount count;
+    const testing_support::AllocationCounter count;
     world->Frame(kFrame);
     allocations += count.Count();
   }

@@ -7,7 +7,7 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/log_capture.h"
-#include "engine/fx/allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -312,9 +312,9 @@ TEST_F(ParticleTest, ReplayingFromThePoolAllocatesNothingAfterWarmUp) {
   playOnce();  // warm-up: the caller's buffers grow to a full burst
   const std::size_t vertexRoom = quads.vertices.capacity();
 
-  fx_test::AllocationCounter allocations;
+  testing_support::AllocationCounter allocations;
   for (int round = 0; round < 3; ++round) playOnce();
-  if (fx_test::AllocationCounter::Available()) {
+  if (testing_support::AllocationCounter::Available()) {
     EXPECT_EQ(allocations.Count(), 0u);
   }
   EXPECT_EQ(effect.Particles().data(), storage) << "the pool was not reallocated";

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "engine/fx/allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -241,9 +241,9 @@ TEST_F(TrailTest, RecordingAndDrawingAllocateNothingOnceTheBuffersHaveGrown) {
     }
   };
   moveAndDraw(60);
-  fx_test::AllocationCounter allocations;
+  testing_support::AllocationCounter allocations;
   moveAndDraw(300);
-  if (fx_test::AllocationCounter::Available()) {
+  if (testing_support::AllocationCounter::Available()) {
     EXPECT_EQ(allocations.Count(), 0u);
   }
   EXPECT_EQ(trail.Capacity(), 32u);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/fx/allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -177,7 +177,7 @@ class CountingHandler final : public engine::Component, public engine::ui::IPoin
 };
 
 TEST_F(UiEvents, LayoutAndPointerHandlingAllocateNothingOnceWarm) {
-  if (!fx_test::AllocationCounter::Available())
+  if (!testing_support::AllocationCounter::Available())
     GTEST_SKIP() << "allocation counting needs the sanitizer build";
   auto& canvas = MakeCanvas();
   CountingHandler* handler = nullptr;
@@ -189,7 +189,7 @@ TEST_F(UiEvents, LayoutAndPointerHandlingAllocateNothingOnceWarm) {
   Tap(onHandler);
   ASSERT_EQ(handler->clicks, 1);
   {
-    fx_test::AllocationCounter counter;
+    testing_support::AllocationCounter counter;
     for (int i = 0; i < 5; ++i) {
       Press(onHandler);
       MoveTo(onHandler + glm::vec2(2, 0));

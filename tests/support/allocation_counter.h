@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace fx_test {
+namespace testing_support {
 
 /// Counts heap allocations made on this thread while alive, through the address sanitizer's allocator
 /// hooks; in a build without the sanitizer nothing is counted and Available() is false.
@@ -18,4 +18,4 @@ class AllocationCounter {
   [[nodiscard]] std::size_t Count() const noexcept;
 };
 
-}  // namespace fx_test
+}  // namespace testing_support

@@ -1,4 +1,4 @@
-#include "engine/fx/allocation_counter.h"
+#include "support/allocation_counter.h"
 
 #include <cassert>
 
@@ -8,7 +8,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(cons
                                                          void (*freeHook)(const volatile void*))
     __attribute__((weak));
 
-namespace fx_test {
+namespace testing_support {
 namespace {
 
 // The hooks are process-wide and cannot be removed, so they only count on a thread that asked to.
@@ -47,4 +47,4 @@ std::size_t AllocationCounter::Count() const noexcept {
   return allocationsOnThisThread;
 }
 
-}  // namespace fx_test
+}  // namespace testing_support
