@@ -17,7 +17,7 @@
 #include "engine/render/texture_2d.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
-#include "gl_driver_pin.h"
+#include "support/gl_driver_pin.h"
 
 namespace render_test {
 

@@ -7,7 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/camera.h"
-#include "engine/render/gl_driver_pin.h"
+#include "support/gl_driver_pin.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_texture.h"

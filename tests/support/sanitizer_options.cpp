@@ -1,4 +1,4 @@
-// Leak-check settings for this test binary, which loads the software GL driver.
+// Leak-check settings for every test binary; those that open a window load the software GL driver.
 //
 // The driver's threads leave dynamic TLS entries that the leak checker's __tls_get_addr tracking misreads
 // at exit (its tracer then crashes instead of reporting), so that tracking is off. Heap blocks the
