@@ -56,12 +56,16 @@ engine::ui::Text& Label(engine::World& world, engine::Transform& parent, const c
 
 void AddPanel(engine::World& world, engine::Transform& canvas) {
   GameObject& panel = UiElement(world, "Panel", canvas, {0.5f, 1.0f}, {0.0f, -300.0f}, {860.0f, 360.0f});
-  panel.AddComponent<engine::ui::Image>().SetSprite("UI/Panel");
+  auto& card = panel.AddComponent<engine::ui::Image>();
+  card.SetSprite("UI/Panel");
+  card.type = engine::ui::ImageType::Sliced;
   GameObject& title = UiElement(world, "Title", panel.transform(), {0.5f, 1.0f}, {0.0f, -90.0f}, {760, 100});
   engine::ui::Text& greeting = Label(world, title.transform(), "Hello, barista!", 64.0f, kPlum);
   GameObject& button =
       UiElement(world, "Button", panel.transform(), {0.5f, 0.0f}, {0.0f, 120.0f}, {420, 160});
-  button.AddComponent<engine::ui::Image>().SetSprite("UI/ButtonGreen");
+  auto& face = button.AddComponent<engine::ui::Image>();
+  face.SetSprite("UI/ButtonGreen");
+  face.type = engine::ui::ImageType::Sliced;
   Label(world, button.transform(), "Tap me", 56.0f, glm::vec4(1.0f));
   auto& tap = button.AddComponent<AnimatedButton>();
   tap.tf = button.transform();

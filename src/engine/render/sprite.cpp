@@ -5,9 +5,10 @@
 namespace engine {
 
 Sprite::Sprite(std::shared_ptr<const Texture2D> texture, PixelRect rect, glm::vec2 pivot, float pixelsPerUnit,
-               std::string name)
+               std::string name, glm::vec4 border)
     : sheet(std::move(texture)),
       pixelRect(rect),
+      sliceBorder(glm::max(border, glm::vec4(0.0f))),
       pivotPoint(pivot),
       unitsScale(pixelsPerUnit),
       spriteName(std::move(name)) {

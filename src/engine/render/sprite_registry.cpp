@@ -1,5 +1,7 @@
 #include "engine/render/sprite_registry.h"
 
+#include <algorithm>
+
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -72,6 +74,20 @@ void SpriteRegistry::ReadManifest() {
                   path.string(), spritePath, scaleKey, fallbackScale);
       }
     }
+    if (entry.contains("border")) {
+      const auto& edges = entry["border"];
+      if (edges.is_array() && edges.size() == 4 && std::all_of(edges.begin(), edges.end(), [](const auto& v) {
+            return v.is_number() && v.template get<float>() >= 0.0f;
+          })) {
+        listing.border = {edges[0].get<float>(), edges[1].get<float>(), edges[2].get<float>(),
+                          edges[3].get<float>()};
+      } else {
+        log::Warn(
+            "render",
+            "'{}': sprite '{}' has a bad \"border\" (want [left, bottom, right, top] >= 0); drawn unsliced",
+            path.string(), spritePath);
+      }
+    }
     if (entry.contains("rect")) {
       listing.hasRect = ReadRect(entry["rect"], listing.rect);
       if (!listing.hasRect) {
@@ -120,7 +136,8 @@ std::shared_ptr<const Sprite> SpriteRegistry::LoadListed(const std::string& path
     }
     rect = cut;
   }
-  return std::make_shared<const Sprite>(std::move(sheet), rect, listing.pivot, listing.pixelsPerUnit, path);
+  return std::make_shared<const Sprite>(std::move(sheet), rect, listing.pivot, listing.pixelsPerUnit, path,
+                                        listing.border);
 }
 
 std::shared_ptr<const Texture2D> SpriteRegistry::Sheet(const std::string& png) {

@@ -38,6 +38,7 @@ class SpriteRegistry {
     float pixelsPerUnit = 100.0f;
     bool hasRect = false;
     PixelRect rect;
+    glm::vec4 border{0.0f};  // 9-slice edges in pixels: left, bottom, right, top
   };
 
   void ReadManifest();

@@ -74,7 +74,36 @@ std::pair<Rect, Rect> Image::DrawnArea() const noexcept {
 void Image::AppendGeometry(std::vector<SpriteVertex>& vertices, std::vector<std::uint32_t>& indices) {
   if (!isDrawn()) return;
   const auto [area, uv] = DrawnArea();
+  if (type == ImageType::Sliced && resolved && resolved->border != glm::vec4(0.0f)) {
+    AppendSliced(area, uv, vertices, indices);
+    return;
+  }
   AppendQuad(area, uv, DrawColor(), vertices, indices);
+}
+
+void Image::AppendSliced(const Rect& area, const Rect& uv, std::vector<SpriteVertex>& vertices,
+                         std::vector<std::uint32_t>& indices) const {
+  const glm::vec4& border = resolved->border;  // left, bottom, right, top
+  const glm::vec2 pixels = glm::max(resolved->pixelSize, glm::vec2(1.0f));
+  const glm::vec2 size = area.size();
+  // Edges wider than the rectangle shrink together so the corners still meet.
+  const float fitX = border.x + border.z > size.x && size.x > 0.0f ? size.x / (border.x + border.z) : 1.0f;
+  const float fitY = border.y + border.w > size.y && size.y > 0.0f ? size.y / (border.y + border.w) : 1.0f;
+  const float xs[4] = {area.min.x, area.min.x + border.x * fitX, area.max.x - border.z * fitX, area.max.x};
+  const float ys[4] = {area.min.y, area.min.y + border.y * fitY, area.max.y - border.w * fitY, area.max.y};
+  const glm::vec2 uvSpan = uv.size();
+  const float us[4] = {uv.min.x, uv.min.x + uvSpan.x * border.x / pixels.x,
+                       uv.max.x - uvSpan.x * border.z / pixels.x, uv.max.x};
+  const float vs[4] = {uv.min.y, uv.min.y + uvSpan.y * border.y / pixels.y,
+                       uv.max.y - uvSpan.y * border.w / pixels.y, uv.max.y};
+  const glm::vec4 color = DrawColor();
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      const Rect piece{{xs[column], ys[row]}, {xs[column + 1], ys[row + 1]}};
+      if (piece.width() <= 0.0f || piece.height() <= 0.0f) continue;
+      AppendQuad(piece, Rect{{us[column], vs[row]}, {us[column + 1], vs[row + 1]}}, color, vertices, indices);
+    }
+  }
 }
 
 }  // namespace engine::ui

@@ -15,6 +15,7 @@ struct SpriteInfo {
   std::uint32_t textureId = 0;                ///< 0 draws plain white
   glm::vec2 pixelSize{0.0f};                  ///< width and height in pixels
   Rect uv{glm::vec2(0.0f), glm::vec2(1.0f)};  ///< texture coordinates, lower-left to upper-right
+  glm::vec4 border{0.0f};                     ///< 9-slice edges in pixels: left, bottom, right, top
   friend bool operator==(const SpriteInfo&, const SpriteInfo&) = default;
 };
 
@@ -27,7 +28,7 @@ class SpriteSource {
 };
 
 /// How an Image covers its rectangle.
-enum class ImageType : std::uint8_t { Simple, Filled };
+enum class ImageType : std::uint8_t { Simple, Filled, Sliced };
 /// Direction a Filled image grows in as fillAmount rises.
 enum class FillMethod : std::uint8_t { Horizontal, Vertical };
 /// Edge a Filled image grows from: left/bottom (Start) or right/top (End).
@@ -65,6 +66,10 @@ class Image final : public Graphic {
 
   /// The local rectangle and texture rectangle drawn, after preserveAspect and fill.
   [[nodiscard]] std::pair<Rect, Rect> DrawnArea() const noexcept;
+  /// Nine quads: corners at their pixel size (1 px = 1 canvas unit, shrunk to fit), edges and middle
+  /// stretched.
+  void AppendSliced(const Rect& area, const Rect& uv, std::vector<SpriteVertex>& vertices,
+                    std::vector<std::uint32_t>& indices) const;
 
  protected:
   void Prepare() override { Resolve(); }

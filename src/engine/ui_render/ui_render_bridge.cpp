@@ -156,7 +156,7 @@ std::optional<ui::SpriteInfo> UiRenderBridge::FindSprite(std::string_view path) 
   }
   const Sprite& sprite = *spritesById[id - kAtlasTextureId - 1];
   return ui::SpriteInfo{id, glm::vec2(sprite.rect().width, sprite.rect().height),
-                        engine::Rect{sprite.UvMin(), sprite.UvMax()}};
+                        engine::Rect{sprite.UvMin(), sprite.UvMax()}, sprite.border()};
 }
 
 const Texture2D* UiRenderBridge::TextureFor(std::uint32_t id) const noexcept {

@@ -302,3 +302,36 @@ TEST_F(ImageGeometry, LabelsHandTheirGeometryToTheCanvasMesher) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImageGeometry, SlicedImagesKeepTheirCornersAndStretchTheMiddle) {
+  // A 100 x 100 px sprite over uv 0..1 with 20 px edges left/right and 10 px bottom/top.
+  sprites.known["UI/Card"] = {9, {100, 100}, {{0.0f, 0.0f}, {1.0f, 1.0f}}, {20, 10, 20, 10}};
+  struct Case {
+    glm::vec2 size;
+    float leftEdgeWidth;  // drawn width of the left column
+    float bottomRowHeight;
+  };
+  const Case cases[] = {{{300, 200}, 20, 10}, {{30, 200}, 15, 10}, {{300, 10}, 20, 5}};
+  for (const Case& c : cases) {
+    Image& image = ImageElement("card", canvas->transform(), {0, 0}, c.size);
+    image.SetSprite("UI/Card");
+    image.type = ImageType::Sliced;
+    canvas->UpdateLayout();
+    const Geometry pieces = GeometryOf(image);
+    ASSERT_EQ(pieces.vertices.size() % 4, 0u);
+    const std::size_t quads = pieces.vertices.size() / 4;
+    EXPECT_LE(quads, 9u) << c.size.x;
+    // The first quad is the lower-left corner: its own pixel size (shrunk when the rectangle is small)
+    // and the corner's texture coordinates.
+    const Rect corner{glm::vec2(pieces.vertices[0].position), glm::vec2(pieces.vertices[2].position)};
+    EXPECT_NEAR(corner.width(), c.leftEdgeWidth, 1e-3) << c.size.x << "x" << c.size.y;
+    EXPECT_NEAR(corner.height(), c.bottomRowHeight, 1e-3) << c.size.x << "x" << c.size.y;
+    EXPECT_NEAR(pieces.vertices[2].uv.x, 0.2f, 1e-4);
+    EXPECT_NEAR(pieces.vertices[2].uv.y, 0.1f, 1e-4);
+    world->DestroyImmediate(image.gameObject());
+  }
+}
+
+}  // namespace
