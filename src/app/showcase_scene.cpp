@@ -57,7 +57,7 @@ void AddConfetti(engine::World& world) {
 
 void AddLabel(engine::World& world) {
   GameObject& title = world.CreateObject("Title");
-  title.transform().SetPosition({0.0f, -8.85f, -1.0f});
+  title.transform().SetPosition({0.0f, -8.6f, -1.0f});
   auto& label = title.AddComponent<engine::TextLabel>();
   label.text = "Drink Mix!";
   label.fontPixels = 84;
@@ -66,10 +66,10 @@ void AddLabel(engine::World& world) {
   label.boxSize = {10.0f, 2.0f};
   label.SetSortingOrder(60);
   GameObject& sub = world.CreateObject("Subtitle");
-  sub.transform().SetPosition({0.0f, -9.6f, -1.0f});
+  sub.transform().SetPosition({0.0f, -9.55f, -1.0f});
   auto& small = sub.AddComponent<engine::TextLabel>();
   small.text = "pour \xC2\xB7 mix \xC2\xB7 serve";
-  small.fontPixels = 44;
+  small.fontPixels = 40;
   small.bold = false;
   small.color = kPlum;
   small.SetSortingOrder(60);
