@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/fluid_scene.h"
+#include "app/service_settings.h"
 #include "app/showcase_scene.h"
 #include "core/progress/user_config.h"
 #include "core/services/sound_manager.h"
@@ -33,7 +34,6 @@
 namespace dm::app {
 namespace {
 constexpr double kFixedFrame = 1.0 / 60.0;
-constexpr const char* kAppIdentifier = "games.drinkmix.app";
 }  // namespace
 
 std::filesystem::path ResolveDataDir(const std::filesystem::path& requested) {
@@ -108,14 +108,16 @@ void App::OpenServices() {
 void App::RegisterScenes() {
   engine::World& w = *world;
   sdk::SqliteAnalyticsLog* log = analyticsLog.get();
-  w.scenes().Register(0, "Loading", [log](engine::World& scene) {
+  const std::string identifier =
+      LoadServiceSettings(assetsDir / "config" / "services.json").applicationIdentifier;
+  w.scenes().Register(0, "Loading", [log, identifier](engine::World& scene) {
     engine::GameObject& bridgeObject = scene.CreateObject("TorvaneBridge");
     bridgeObject.SetActive(false);
     auto& analytics = bridgeObject.AddComponent<AnalyticsManager>();
     analytics.service = log;
     auto& bridge = bridgeObject.AddComponent<TorvaneBridge>();
     bridge.analytics = analytics;
-    bridge.applicationIdentifier = kAppIdentifier;
+    bridge.applicationIdentifier = identifier;
     bridge.applicationVersion = DM_VERSION;
     scene.KeepAcrossScenes(bridgeObject);
     bridgeObject.SetActive(true);

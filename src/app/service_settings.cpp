@@ -1,0 +1,32 @@
+#include "app/service_settings.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace dm::app {
+
+ServiceSettings LoadServiceSettings(const std::filesystem::path& file) {
+  ServiceSettings settings;
+  std::ifstream in(file);
+  if (!in) {
+    engine::log::Warn("app", "no service settings at {}; using the built-in defaults", file.string());
+    return settings;
+  }
+  const nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    engine::log::Warn("app", "{} is not a JSON object; using the built-in defaults", file.string());
+    return settings;
+  }
+  const auto application = parsed.find("application");
+  if (application != parsed.end() && application->is_object()) {
+    const auto identifier = application->find("identifier");
+    if (identifier != application->end() && identifier->is_string()) {
+      settings.applicationIdentifier = identifier->get<std::string>();
+    }
+  }
+  return settings;
+}
+
+}  // namespace dm::app
