@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config clang-format
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
-  libepoxy-dev libgl1-mesa-dri
+  libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libbox2d-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
   libcurl4-openssl-dev libspdlog-dev libcli11-dev libstb-dev
   librsvg2-bin fonts-comfortaa
