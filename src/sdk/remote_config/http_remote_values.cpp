@@ -218,7 +218,10 @@ std::chrono::system_clock::time_point HttpRemoteValues::Now() const {
 bool HttpRemoteValues::TakeThrottleSlot(std::chrono::system_clock::time_point now) {
   std::erase_if(recentFetches_, [&](auto time) { return now - time >= def_.throttleWindow; });
   if (std::ssize(recentFetches_) >= def_.fetchesPerWindow) {
-    throttledUntil_ = *std::min_element(recentFetches_.begin(), recentFetches_.end()) + def_.throttleWindow;
+    // The window frees up when its oldest request leaves it; with no allowance at all, a window from now.
+    const auto oldest =
+        recentFetches_.empty() ? now : *std::min_element(recentFetches_.begin(), recentFetches_.end());
+    throttledUntil_ = oldest + def_.throttleWindow;
     engine::log::Warn(kLogModule, "too many fetches; throttled");
     return false;
   }
