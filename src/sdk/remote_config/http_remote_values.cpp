@@ -207,6 +207,8 @@ void HttpRemoteValues::Deliver(Result result) {
       status_ = FetchStatus::Failure;
       failureReason_ = result.failure;
     }
+    // A later request still on its way is the latest fetch call.
+    if (inFlight_ > 0) status_ = FetchStatus::Pending;
   }
   if (result.onDone) result.onDone(succeeded ? FetchOutcome::Completed : FetchOutcome::Faulted);
 }

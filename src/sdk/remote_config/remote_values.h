@@ -41,7 +41,8 @@ class RemoteValues {
   /// The active value, else the default, else false; "true"/"false" texts and non-zero numbers count.
   [[nodiscard]] virtual bool GetBool(std::string_view key) const = 0;
 
-  /// Status of the most recent fetch; Failure with reason Invalid before the first one ends.
+  /// Status of the most recent fetch (Pending while a request is on its way); Failure with reason Invalid
+  /// before the first one ends.
   [[nodiscard]] virtual FetchStatus LastFetchStatus() const = 0;
   /// Reason of the most recent failed fetch.
   [[nodiscard]] virtual FetchFailureReason LastFailureReason() const = 0;

@@ -179,4 +179,16 @@ TEST_F(RemoteConfigTest, ContinuationAfterTheComponentIsGoneDoesNothing) {
   EXPECT_FALSE(store().HasKey("LevelShowAds"));
 }
 
+TEST_F(RemoteConfigTest, EarlierFetchEndingWhileALaterOneIsPendingStoresNothing) {
+  CannedHttpServer server(HttpAnswer("200 OK", R"({"level_show_ads":9})"), 100ms);
+  UseService({.address = server.Address()});
+  config->FetchDataAsync();
+  config->FetchDataAsync();
+  const auto pendingLine = [&] { return log.Count("info", "Latest Fetch call still pending."); };
+  ASSERT_TRUE(dm::test::PumpUntil([&] { RunFrames(1); }, [&] { return pendingLine() == 1; }));
+  EXPECT_FALSE(store().HasKey("LevelShowAds"));
+  ASSERT_TRUE(dm::test::PumpUntil([&] { RunFrames(1); }, [&] { return store().HasKey("LevelShowAds"); }));
+  EXPECT_EQ(config->LevelShowAds(), 9);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "sdk/remote_config/canned_http_server.h"
 
@@ -116,6 +117,17 @@ TEST(HttpRemoteValuesFetch, ContinuationRunsOnlyWhenPumpedOnThePumpingThread) {
   EXPECT_EQ(ranOn, std::this_thread::get_id());
   EXPECT_EQ(values.LastFetchStatus(), FetchStatus::Success);
   EXPECT_EQ(values.Pump(), 0) << "a continuation runs once";
+}
+
+TEST(HttpRemoteValuesFetch, StatusStaysPendingWhileALaterRequestIsOnItsWay) {
+  CannedHttpServer server(HttpAnswer("200 OK", R"({"coins":5})"), 100ms);
+  sdk::HttpRemoteValues values({.address = server.Address()});
+  std::vector<FetchStatus> seen;
+  const auto record = [&](FetchOutcome) { seen.push_back(values.LastFetchStatus()); };
+  values.Fetch(0s, record);
+  values.Fetch(0s, record);
+  ASSERT_TRUE(dm::test::PumpUntil([&] { values.Pump(); }, [&] { return seen.size() == 2; }));
+  EXPECT_EQ(seen, (std::vector{FetchStatus::Pending, FetchStatus::Success}));
 }
 
 TEST(HttpRemoteValuesFetch, RepeatedFetchesAreThrottledUntilTheWindowFrees) {
