@@ -53,18 +53,6 @@ int CheckStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 }  // namespace
 
-std::string_view FetchStatusName(FetchStatus status) noexcept {
-  switch (status) {
-    case FetchStatus::Success:
-      return "Success";
-    case FetchStatus::Failure:
-      return "Failure";
-    case FetchStatus::Pending:
-      return "Pending";
-  }
-  return "Unknown";
-}
-
 HttpRemoteValues::HttpRemoteValues(HttpRemoteValuesDef def) : def_(std::move(def)) {
   // Reference-counted by curl; done here, on the creating thread, because it is not safe on a worker.
   curl_global_init(CURL_GLOBAL_DEFAULT);
