@@ -1,0 +1,54 @@
+#include "core/remote/level_config.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace dm {
+namespace {
+
+constexpr std::string_view kLogModule = "remote";
+constexpr int kLevelTemplateCount = 35;
+
+}  // namespace
+
+std::optional<int> LevelConfig::PrefabForLevel(int level) const {
+  if (level < 1 || static_cast<std::size_t>(level) > levels.size()) return std::nullopt;
+  return levels[static_cast<std::size_t>(level - 1)].prefab;
+}
+
+std::optional<LevelConfig> ParseLevelConfig(std::string_view text) {
+  const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+  if (root.is_discarded() || !root.is_object()) {
+    engine::log::Warn(kLogModule, "level order is not a JSON object; fix the \"levels\" remote value");
+    return std::nullopt;
+  }
+  const auto list = root.find("levels");
+  if (list == root.end() || !list->is_array()) {
+    engine::log::Warn(kLogModule, "level order has no \"levels\" array");
+    return std::nullopt;
+  }
+  LevelConfig config;
+  config.levels.reserve(list->size());
+  for (const nlohmann::json& entry : *list) {
+    const auto prefab = entry.is_object() ? entry.find("prefab") : entry.end();
+    if (!entry.is_object() || prefab == entry.end() || !prefab->is_number_integer()) {
+      engine::log::Warn(kLogModule, "level order entry {} has no integer \"prefab\"",
+                        config.levels.size() + 1);
+      return std::nullopt;
+    }
+    const auto level = entry.find("level");
+    const int levelNumber = level != entry.end() && level->is_number_integer() ? level->get<int>() : 0;
+    config.levels.emplace_back(levelNumber, prefab->get<int>());
+  }
+  return config;
+}
+
+std::string DefaultLevelOrderText() {
+  nlohmann::json list = nlohmann::json::array();
+  for (int level = 1; level <= kLevelTemplateCount; ++level)
+    list.push_back({{"level", level}, {"prefab", level}});
+  return nlohmann::json{{"levels", std::move(list)}}.dump();
+}
+
+}  // namespace dm

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dm {
+
+/// One entry of the level order: the template number for a level.
+struct LevelData {
+  LevelData(int levelNumber, int prefabNumber) : level(levelNumber), prefab(prefabNumber) {}
+  int level = 0;   ///< written by the server but never read: the position in the list decides the level
+  int prefab = 0;  ///< template number, mapped onto the level templates by the game manager
+};
+
+/// The level order: levels[n - 1] belongs to level n.
+struct LevelConfig {
+  std::vector<LevelData> levels;
+
+  /// The template number of a 1-based level, or none when the list does not reach that far.
+  [[nodiscard]] std::optional<int> PrefabForLevel(int level) const;
+};
+
+/// Parses {"levels":[{"level":1,"prefab":1},...]}; none, with one log line, for text that is not one.
+[[nodiscard]] std::optional<LevelConfig> ParseLevelConfig(std::string_view text);
+
+/// The level order used before any fetch: the 35 templates in their own order.
+[[nodiscard]] std::string DefaultLevelOrderText();
+
+}  // namespace dm
