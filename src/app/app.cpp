@@ -8,6 +8,7 @@
 #include "app/service_settings.h"
 #include "app/showcase_scene.h"
 #include "core/progress/user_config.h"
+#include "core/remote/remote_config.h"
 #include "core/services/sound_manager.h"
 #include "core/services/sound_templates.h"
 #include "engine/audio/audio_clip_store.h"
@@ -26,6 +27,7 @@
 #include "monetisation/analytics_manager.h"
 #include "monetisation/torvane_bridge.h"
 #include "sdk/analytics/sqlite_analytics_log.h"
+#include "sdk/remote_config/http_remote_values.h"
 
 #ifndef DM_VERSION
 #define DM_VERSION "0.0.0"
@@ -89,6 +91,7 @@ App::~App() {
   world->SetText(nullptr);
   text.reset();
   physics.reset();
+  world->RemoveSystem(*remoteValues);
   world->RemoveSystem(*uiEvents);
   world->RemoveSystem(*input);
   uiEvents.reset();
@@ -102,15 +105,22 @@ void App::OpenServices() {
   world->SetPrefs(std::make_unique<engine::Prefs>(dataDir / "progress.db"));
   world->SetAudio(audio.get(), clips.get());
   analyticsLog = std::make_unique<sdk::SqliteAnalyticsLog>(dataDir / "analytics.db");
+  settings = LoadServiceSettings(assetsDir / "config" / "services.json");
+  sdk::HttpRemoteValuesDef remoteDef;
+  remoteDef.address = settings.remoteConfigAddress;
+  remoteValues = std::make_unique<sdk::HttpRemoteValues>(remoteDef);
+  world->AddSystem(*remoteValues);
   RegisterSoundTemplates(world->resources());
 }
 
 void App::RegisterScenes() {
   engine::World& w = *world;
   sdk::SqliteAnalyticsLog* log = analyticsLog.get();
-  const std::string identifier =
-      LoadServiceSettings(assetsDir / "config" / "services.json").applicationIdentifier;
-  w.scenes().Register(0, "Loading", [log, identifier](engine::World& scene) {
+  sdk::HttpRemoteValues* remote = remoteValues.get();
+  const std::string identifier = settings.applicationIdentifier;
+  w.scenes().Register(0, "Loading", [log, remote, identifier](engine::World& scene) {
+    // Before the analytics manager starts: its start-up asks for the remote values.
+    RemoteConfig::Instance().SetService(remote);
     engine::GameObject& bridgeObject = scene.CreateObject("TorvaneBridge");
     bridgeObject.SetActive(false);
     auto& analytics = bridgeObject.AddComponent<AnalyticsManager>();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/cli_options.h"
+#include "app/service_settings.h"
 
 namespace engine {
 class World;
@@ -21,7 +22,8 @@ class EventSystem;
 }  // namespace engine
 namespace sdk {
 class SqliteAnalyticsLog;
-}
+class HttpRemoteValues;
+}  // namespace sdk
 
 namespace dm::app {
 
@@ -46,12 +48,14 @@ class App {
   void WriteKeyScreenshot();
 
   CliOptions options;
+  ServiceSettings settings;
   std::filesystem::path dataDir;
   std::filesystem::path assetsDir;
   std::unique_ptr<engine::GlWindow> window;
   std::unique_ptr<engine::AudioDevice> audio;
   std::unique_ptr<engine::AudioClipStore> clips;
   std::unique_ptr<sdk::SqliteAnalyticsLog> analyticsLog;
+  std::unique_ptr<sdk::HttpRemoteValues> remoteValues;
   std::unique_ptr<engine::World> world;
   std::unique_ptr<engine::TextService> text;
   std::unique_ptr<engine::RenderSystem> render;

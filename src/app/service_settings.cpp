@@ -26,6 +26,12 @@ ServiceSettings LoadServiceSettings(const std::filesystem::path& file) {
       settings.applicationIdentifier = identifier->get<std::string>();
     }
   }
+  const auto remote = parsed.find("remoteConfig");
+  if (remote != parsed.end() && remote->is_object()) {
+    const auto address = remote->find("address");
+    if (address != remote->end() && address->is_string())
+      settings.remoteConfigAddress = address->get<std::string>();
+  }
   return settings;
 }
 

@@ -1,5 +1,6 @@
 #include "monetisation/analytics_manager.h"
 
+#include "core/remote/remote_config.h"
 #include "engine/core/log.h"
 #include "engine/events/event_bus.h"
 #include "engine/scene/world.h"
@@ -39,6 +40,7 @@ void AnalyticsManager::OnDependencies(int status) {
     engine::log::Error("analytics", "could not resolve all analytics dependencies: status {}", status);
     return;
   }
+  RemoteConfig::Instance().FetchDataAsync();
   service->LogAppOpen();
   world().events().Emit(kReadyEvent);
 }
