@@ -17,38 +17,15 @@
 #include "engine/render/texture_2d.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
-#include "support/gl_driver_pin.h"
+#include "support/gl_world_test.h"
 
 namespace render_test {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-/// A world with a render system on one hidden window per test process; skips when no GL context exists.
-class RenderTest : public ::testing::Test {
+/// A world with a render system on one hidden 90 x 160 window per test process; skips without a GL context.
+class RenderTest : public testing_support::GlWorldTest<90, 160> {
  protected:
-  static void SetUpTestSuite() {
-    if (window) return;
-    window = engine::GlWindow::Open({.width = 90, .height = 160, .hidden = true});
-    if (window) PinLoadedLibraries();
-  }
-  static void TearDownTestSuite() {
-    PinLoadedLibraries();  // again: drawing may have loaded more of the driver
-    window.reset();
-  }
-
-  void SetUp() override {
-    if (!window) GTEST_SKIP() << "no OpenGL context can be made here (is SDL_VIDEODRIVER=offscreen set?)";
-    world = std::make_unique<engine::World>();
-    renderer = std::make_unique<engine::RenderSystem>(*world, *window, DM_ASSETS_DIR);
-  }
-  // The render system leaves the world before the world goes.
-  void TearDown() override {
-    renderer.reset();
-    world.reset();
-  }
-
-  void RenderFrame() { world->Frame(kFrame); }
-
   /// A w x h texture of one colour.
   static std::shared_ptr<engine::Texture2D> Solid(glm::u8vec4 color, int w = 4, int h = 4) {
     return engine::Texture2D::FromImage(engine::Image::Filled(w, h, color));
@@ -81,10 +58,6 @@ class RenderTest : public ::testing::Test {
     spriteRenderer.SetColor(color);
     return spriteRenderer;
   }
-
-  inline static std::unique_ptr<engine::GlWindow> window;
-  std::unique_ptr<engine::World> world;
-  std::unique_ptr<engine::RenderSystem> renderer;
 };
 
 /// Channel-wise comparison with a tolerance for 8-bit rounding.
