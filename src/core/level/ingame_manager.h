@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <glm/glm.hpp>
+
+#include "core/level/component_link.h"
+#include "core/level/level_links.h"
+#include "core/services/singleton.h"
+#include "engine/events/subscription.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace dm {
+
+class Cup;
+class FluidHolder;
+class Machine;
+
+/// Stages one level run: brings the machine, table and cup in and out, carries the cup to the customer
+/// and holds the colours and the match that decide the level.
+class IngameManager final : public Singleton<IngameManager> {
+ public:
+  // Staging positions (local, scene units) and durations (seconds).
+  static constexpr glm::vec3 kMachineHidden{0.0f, 12.6f, 0.0f};
+  static constexpr float kMachinePlayingY = 4.72f;
+  static constexpr glm::vec3 kTableHidden{0.0f, -20.0f, 0.0f};
+  static constexpr float kTablePlayingY = -11.55f;
+  static constexpr glm::vec3 kCupStart{-1.0f, 0.0f, 0.0f};
+  static constexpr float kEnterSeconds = 0.25f;
+  static constexpr float kLeaveSeconds = 0.5f;
+  static constexpr float kHandOverSeconds = 1.0f;
+  static constexpr float kHandOverScale = 0.3f;
+  /// The lowest result that wins.
+  static constexpr float kWinResult = 80.0f;
+
+  engine::Ref<engine::Transform> tableTF;
+  int currentID = 0;
+  float result = 0.0f;
+  engine::Ref<Machine> machine;
+  engine::Ref<Cup> cup;
+  engine::Ref<FluidHolder> fluidHolder;
+  glm::vec4 targetColor{0.0f, 0.0f, 0.0f, 1.0f};
+  glm::vec4 currentColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+  /// The screens and scenes the run hands over to; each may be absent (the run skips that step).
+  ComponentLink<InLevelScreen> ingameMenu;
+  ComponentLink<CustomerScenes> cutScenes;
+  /// Runs after the shaken drink has been scored (with `result` set), before the end scene starts.
+  std::function<void(float)> onDrinkScored;
+
+  /// Puts the cup back at its start position and rotation ("LoadLevel" handler).
+  void LoadLevel();
+  /// Hides the play set-up at once.
+  void OnPreStartLevel();
+  /// Brings machine, table and cup in over 0.25 s, then shows the in-level screen.
+  void OnStartLevel();
+  /// Takes machine and table away over 0.5 s.
+  void OnPreEndLevel();
+  /// Carries the cup to the customer, freezes its contents into it and starts the drinking.
+  void OnEndLevel();
+  /// Euclidean distance of two colours in 0..255 steps per channel; alpha ignored.
+  [[nodiscard]] static float GetColorDistance(const glm::vec4& color1, const glm::vec4& color2) noexcept;
+
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void AfterDrink();
+
+  engine::Subscription loadLevelSubscription;
+};
+
+}  // namespace dm

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <glm/glm.hpp>
+
+namespace engine {
+class Transform;
+}
+
+namespace dm {
+
+/// The in-level screen as the level run drives it.
+class InLevelScreen {
+ public:
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  /// The tutorial step the screen is at (0 before the first hint).
+  [[nodiscard]] virtual int StateTut() const = 0;
+  /// Moves the tutorial to `state` with its pointer at `pointer` (reference canvas units).
+  virtual void SetStateTutorial(int state, glm::vec2 pointer) = 0;
+
+ protected:
+  ~InLevelScreen() = default;
+};
+
+/// The customer scenes around a level run.
+class CustomerScenes {
+ public:
+  /// The entrance of a new theme's customer; `onDone` runs when it is over.
+  virtual void OnStartSceneSpecial(std::function<void()> onDone) = 0;
+  /// The quiet set-up of a level that does not open a theme.
+  virtual void OnStartSceneNormal() = 0;
+  /// The end of a drink: opens the door, then calls IngameManager::OnEndLevel.
+  virtual void OnEndScene() = 0;
+  /// The customer drinks; `evt` runs after the drinking.
+  virtual void CharacterDrink(std::function<void()> evt) = 0;
+  /// Where the customer holds the cup, or null when no customer is on stage.
+  [[nodiscard]] virtual engine::Transform* CupPivot() = 0;
+
+ protected:
+  ~CustomerScenes() = default;
+};
+
+/// The screens that end a level.
+class EndScreens {
+ public:
+  virtual void ShowWinMenu() = 0;
+  virtual void ShowLoseMenu() = 0;
+
+ protected:
+  ~EndScreens() = default;
+};
+
+}  // namespace dm
