@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "core/game/catalogs.h"
+#include "core/level/component_link.h"
+#include "core/level/level_links.h"
 #include "core/services/singleton.h"
 
 namespace engine {
@@ -31,6 +33,8 @@ class GameManager final : public Singleton<GameManager> {
   bool canControl = true;
   float startTime = 0.0f;
   int coinCollected = 0;
+  /// The win and lose screens; absent until the screens exist.
+  ComponentLink<EndScreens> endScreens;
 
   /// Loads CurLevel (the last level when CurLevel is past it) and returns the new level object, or null
   /// when its template is missing.

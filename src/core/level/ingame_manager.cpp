@@ -1,0 +1,102 @@
+#include "core/level/ingame_manager.h"
+
+#include <cmath>
+
+#include "core/services/event_variables.h"
+#include "drink/cup.h"
+#include "drink/fluid_holder.h"
+#include "drink/machine.h"
+#include "engine/scene/world.h"
+#include "engine/tween/tweens.h"
+
+namespace dm {
+namespace {
+
+engine::Transform* TransformOf(const engine::Ref<Machine>& machine) {
+  Machine* found = machine.Get();
+  return found ? &found->transform() : nullptr;
+}
+
+engine::Transform* TransformOf(const engine::Ref<Cup>& cup) {
+  Cup* found = cup.Get();
+  return found ? &found->transform() : nullptr;
+}
+
+}  // namespace
+
+void IngameManager::Start() {
+  loadLevelSubscription =
+      engine::Subscription(world().events(), EventVariables::LoadLevel, [this](const engine::EventArgs&) { LoadLevel(); });
+}
+
+void IngameManager::OnDestroy() {
+  loadLevelSubscription.Reset();
+}
+
+void IngameManager::LoadLevel() {
+  if (engine::Transform* cupTF = TransformOf(cup)) {
+    cupTF->SetLocalPosition(kCupStart);
+    cupTF->SetLocalEulerAngles(glm::vec3(0.0f));
+  }
+}
+
+void IngameManager::OnPreStartLevel() {
+  if (engine::Transform* machineTF = TransformOf(machine)) machineTF->SetLocalPosition(kMachineHidden);
+  if (engine::Transform* table = tableTF.Get()) table->SetLocalPosition(kTableHidden);
+  if (Cup* glass = cup.Get()) {
+    glass->transform().SetLocalScale(glm::vec3(0.0f));
+    glass->UnCover();
+    glass->RemoveSticker();
+  }
+}
+
+void IngameManager::OnStartLevel() {
+  if (engine::Transform* machineTF = TransformOf(machine)) {
+    engine::tween::LocalMoveY(*machineTF, kMachinePlayingY, kEnterSeconds);
+  }
+  if (engine::Transform* table = tableTF.Get()) engine::tween::LocalMoveY(*table, kTablePlayingY, kEnterSeconds);
+  if (engine::Transform* cupTF = TransformOf(cup)) {
+    engine::tween::Scale(*cupTF, 1.0f, kEnterSeconds).OnComplete([this] {
+      if (InLevelScreen* screen = ingameMenu.Get()) screen->Show();
+    });
+  }
+}
+
+void IngameManager::OnPreEndLevel() {
+  if (engine::Transform* machineTF = TransformOf(machine)) {
+    engine::tween::LocalMoveY(*machineTF, kMachineHidden.y, kLeaveSeconds);
+  }
+  if (engine::Transform* table = tableTF.Get()) engine::tween::LocalMoveY(*table, kTableHidden.y, kLeaveSeconds);
+}
+
+void IngameManager::OnEndLevel() {
+  engine::Transform* cupTF = TransformOf(cup);
+  if (!cupTF) return;
+  CustomerScenes* scenes = cutScenes.Get();
+  if (engine::Transform* pivot = scenes ? scenes->CupPivot() : nullptr) {
+    engine::tween::Move(*cupTF, pivot->position(), kHandOverSeconds);
+    if (pivot->localEulerAngles().z != 0.0f) {
+      engine::tween::Rotate(*cupTF, pivot->localEulerAngles(), kHandOverSeconds);
+    }
+  }
+  if (FluidHolder* holder = fluidHolder.Get()) holder->Resize(kHandOverScale, kHandOverSeconds);
+  engine::tween::Scale(*cupTF, kHandOverScale, kHandOverSeconds).OnComplete([this] {
+    if (CustomerScenes* drinking = cutScenes.Get()) {
+      drinking->CharacterDrink([this] { AfterDrink(); });
+    } else {
+      AfterDrink();
+    }
+  });
+}
+
+void IngameManager::AfterDrink() {
+  if (Machine* dispenser = machine.Get()) dispenser->ResetAll();
+  if (engine::Transform* cupTF = TransformOf(cup)) cupTF->SetLocalScale(glm::vec3(0.0f));
+}
+
+float IngameManager::GetColorDistance(const glm::vec4& color1, const glm::vec4& color2) noexcept {
+  const glm::vec3 steps = (glm::vec3(color1) - glm::vec3(color2)) * 255.0f;
+  return std::sqrt(glm::dot(steps, steps));
+}
+
+}  // namespace dm

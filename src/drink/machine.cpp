@@ -1,0 +1,108 @@
+#include "drink/machine.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "core/game/game_manager.h"
+#include "core/game/level_controller.h"
+#include "core/level/ingame_manager.h"
+#include "core/services/object_pool.h"
+#include "core/services/sound_manager.h"
+#include "drink/cup.h"
+#include "drink/fluid_holder.h"
+#include "drink/topping.h"
+#include "fluid/fluxon_spawner.h"
+
+namespace dm {
+
+void Machine::ChangeColor(int id, const glm::vec4& color) {
+  if (Fluxon_Spawner* spawner = waterSpawner.Get()) spawner->ChangeColor(id, color);
+}
+
+void Machine::SimulateSpawnWater() {
+  if (SoundManager* sound = SoundManager::instance()) sound->PlaySoundMedium("FillWater", true, 1.0f);
+  if (Fluxon_Spawner* spawner = waterSpawner.Get()) spawner->SimulateSpawnWater();
+}
+
+void Machine::StopSimulateSpawnWater() {
+  if (SoundManager* sound = SoundManager::instance()) sound->StopSoundMedium();
+  if (Fluxon_Spawner* spawner = waterSpawner.Get()) spawner->StopSimulateSpawnWater();
+}
+
+void Machine::SimulateSpawnTopping(int ID, eTypeTopping type) {
+  spawnToppingRoutine = StartRoutine(SpawnToppingRoutine(ID, type));
+}
+
+void Machine::StopSimulateSpawnTopping() {
+  if (spawnToppingRoutine) StopRoutine(spawnToppingRoutine);
+}
+
+engine::Routine Machine::SpawnToppingRoutine(int ID, eTypeTopping type) {
+  for (;;) {
+    DropTopping(ID, type);
+    co_await engine::Wait(delaySpawnTopping);
+  }
+}
+
+void Machine::DropTopping(int ID, eTypeTopping type) {
+  const std::string path = "Topping/" + std::string(ToppingFolder(type)) + "/" + std::to_string(ID);
+  engine::GameObject* created = GameManager::InstantiateTemplate(path);
+  if (!created) return;  // every offered topping needs a template; a missing one just drops nothing
+  engine::Transform& placed = created->transform();
+  if (engine::Transform* pivot = pivotSpawn.Get()) placed.SetPosition(pivot->position());
+  placed.SetLocalScale(glm::vec3(1.0f));
+  if (Topping* topping = created->GetComponent<Topping>()) topping->OnStart(ID);
+  const bool sinks = type == eTypeTopping::Bottom;
+  if (engine::Transform* parent = (sinks ? toppingBottomTF : toppingTopTF).Get()) placed.SetParent(parent, true);
+  if (SoundManager* sound = SoundManager::instance()) sound->PlaySound(sinks ? "ToppingBottom" : "ToppingTop");
+  listTopping.emplace_back(*created);
+}
+
+void Machine::RemoveTopping(const engine::GameObject& topping) {
+  const auto found = std::find_if(listTopping.begin(), listTopping.end(),
+                                  [&topping](const auto& listed) { return listed.Get() == &topping; });
+  if (found != listTopping.end()) listTopping.erase(found);
+}
+
+void Machine::ResetAllTopping() {
+  for (const auto& listed : listTopping) {
+    if (engine::GameObject* topping = listed.Get()) Recycle(*topping);
+  }
+  listTopping.clear();
+}
+
+void Machine::ResetAll() {
+  ResetAllTopping();
+  if (FluidHolder* holder = IngameManager::Instance().fluidHolder.Get()) holder->ResetAll();
+  if (Fluxon_Spawner* spawner = waterSpawner.Get()) spawner->Restore();
+}
+
+void Machine::ResetAllWaterBall() {
+  if (Fluxon_Spawner* spawner = waterSpawner.Get()) spawner->Restore();
+}
+
+void Machine::Cover() {
+  Cup* glass = cup.Get();
+  if (!glass) return;
+  auto evtStart = [this] {
+    IngameManager& ingame = IngameManager::Instance();
+    if (Fluxon_Spawner* spawner = waterSpawner.Get()) {
+      if (const std::optional<glm::vec4> mixed = spawner->MixColor(2.0f)) ingame.currentColor = *mixed;
+    }
+    if (InLevelScreen* screen = ingame.ingameMenu.Get()) screen->Hide();
+    ingame.OnPreEndLevel();
+  };
+  auto evtEnd = [] {
+    IngameManager& ingame = IngameManager::Instance();
+    const LevelController* level = GameManager::Instance().currentLevel.Get();
+    const FluidHolder* holder = ingame.fluidHolder.Get();
+    // Without a level object the drink is measured against an empty recipe rather than skipped.
+    ingame.result = holder ? holder->Match(level ? level->targetLevel() : Score()) : 0.0f;
+    if (ingame.onDrinkScored) ingame.onDrinkScored(ingame.result);
+    if (CustomerScenes* scenes = ingame.cutScenes.Get()) scenes->OnEndScene();
+  };
+  glass->Cover(evtStart, evtEnd);
+}
+
+}  // namespace dm
