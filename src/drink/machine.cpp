@@ -16,8 +16,8 @@
 
 namespace dm {
 
-void Machine::ChangeColor(int id, const glm::vec4& color) {
-  if (Fluxon_Spawner* spawner = waterSpawner.Get()) spawner->ChangeColor(id, color);
+void Machine::ChangeColor(int colorId, const glm::vec4& color) {
+  if (Fluxon_Spawner* spawner = waterSpawner.Get()) spawner->ChangeColor(colorId, color);
 }
 
 void Machine::SimulateSpawnWater() {

@@ -26,7 +26,7 @@ class Machine final : public engine::Behaviour {
   engine::RoutineHandle spawnToppingRoutine;
 
   /// The next particles poured carry this colour and id.
-  void ChangeColor(int id, const glm::vec4& color);
+  void ChangeColor(int colorId, const glm::vec4& color);
   /// Starts pouring, with the looping fill sound.
   void SimulateSpawnWater();
   /// Stops pouring and its sound.

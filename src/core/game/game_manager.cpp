@@ -11,7 +11,6 @@
 #include "core/services/object_pool.h"
 #include "core/services/sound_manager.h"
 #include "engine/core/log.h"
-#include "engine/net/reachability.h"
 #include "engine/render/render_system.h"
 #include "engine/resources/resources.h"
 #include "monetisation/torvane_bridge.h"
@@ -119,10 +118,6 @@ engine::GameObject* GameManager::InstantiateTemplate(std::string_view path) {
 std::shared_ptr<const engine::Sprite> GameManager::LoadSprite(std::string_view path) {
   engine::RenderSystem* render = engine::World::Current().render();
   return render ? render->sprites().Get(path) : nullptr;
-}
-
-bool GameManager::HasTurnOffInternet() {
-  return engine::Reachability::Default().Current() == engine::NetworkReachability::NotReachable;
 }
 
 void GameManager::EndGame(bool win, float delay) {
