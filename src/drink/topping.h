@@ -3,8 +3,8 @@
 #include <glm/glm.hpp>
 
 #include "core/game/level_types.h"
-#include "engine/routine/behaviour.h"
 #include "engine/events/subscription.h"
+#include "engine/routine/behaviour.h"
 
 namespace engine {
 class Rigidbody2D;

@@ -62,9 +62,7 @@ void Fluxon_Spawner::ApplyEmission(MetaballParticleClass& particle, bool pour) {
   particle.LifeTime = LifeTime > 0.0f ? LifeTime : -1.0f;
   canInvokeAtTheEnd = true;
   // A particle the cup adopted comes home before it flies again.
-  if (engine::GameObject* parent = poolParent.Get(); parent && placed.parent() != &parent->transform()) {
-    placed.SetParent(&parent->transform(), true);
-  }
+  ReturnHome(particle);
   placed.SetPosition(transform().position());
   placed.SetLocalScale({size, size, 1.0f});
   particle.SetColor(FillColor);

@@ -143,6 +143,12 @@ bool Fluxon_Spawner::EnsurePool() {
   return !particles.empty();
 }
 
+void Fluxon_Spawner::ReturnHome(MetaballParticleClass& particle) {
+  engine::GameObject* parent = poolParent.Get();
+  engine::Transform& placed = particle.transform();
+  if (parent && placed.parent() != &parent->transform()) placed.SetParent(&parent->transform(), true);
+}
+
 void Fluxon_Spawner::Restore() {
   isSpawning = false;
   breakLoop = true;
@@ -151,6 +157,8 @@ void Fluxon_Spawner::Restore() {
     if (!particle) continue;
     if (particle->Active()) particle->SetActive(false);
     particle->witinTarget = false;
+    // A particle handed over to the cup must not stay under it: the cup's next shake would drag it.
+    ReturnHome(*particle);
   }
   DropsUsed = 0;
   defaultCount = allBallsCount;

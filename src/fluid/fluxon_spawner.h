@@ -229,6 +229,8 @@ class Fluxon_Spawner final : public engine::Behaviour {
   bool EnsurePool();
   void DestroyPool();
   bool AdoptParticle(engine::GameObject& object, int layer);
+  /// Puts a particle back under the pool parent, keeping its world placement.
+  void ReturnHome(MetaballParticleClass& particle);
   void AddGlow(engine::GameObject& object, const MetaballParticleClass& particle) const;
   void ConfigureTrail(MetaballParticleClass& particle) const;
   void ApplyPhysicsSettings(MetaballParticleClass& particle) const;

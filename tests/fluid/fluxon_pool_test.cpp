@@ -87,6 +87,33 @@ TEST_F(FluxonPool, RestoreDeactivatesEveryParticleAndZeroesDropsUsed) {
   EXPECT_EQ(CountActive(spawner), 0) << "the pour ended with the reset";
 }
 
+TEST_F(FluxonPool, RestoreAndPourBringAdoptedParticlesBackUnderThePool) {
+  // The cup adopts what it holds for the hand-over; after the reset nothing may stay under it, or the
+  // next shake would drag switched-off particles along.
+  Fluxon_Spawner& spawner = MakeSpawner({0.0f, 50.0f});
+  spawner.DelayBetweenParticles = 0.0005f;
+  spawner.SimulateSpawnWater();
+  RunFrames(9);
+  spawner.StopSimulateSpawnWater();
+  engine::GameObject& cup = world->CreateObject("cup");
+  cup.transform().SetPosition({3.0f, 1.0f, 0.0f});
+  for (MetaballParticleClass* particle : Particles(spawner)) {
+    if (particle->Active()) particle->transform().SetParent(&cup.transform(), true);
+  }
+  ASSERT_EQ(cup.transform().childCount(), 10);
+  const engine::Ref<engine::GameObject> adopted = cup.transform().GetChild(0).gameObject();
+  spawner.Restore();
+  EXPECT_EQ(cup.transform().childCount(), 0);
+  for (MetaballParticleClass* particle : Particles(spawner)) {
+    EXPECT_EQ(particle->transform().parent(), &spawner.PoolParent()->transform());
+  }
+  // A particle adopted again without a reset comes home when it is poured.
+  adopted->transform().SetParent(&cup.transform(), true);
+  spawner.SimulateSpawnWater();
+  RunFrames(60);
+  EXPECT_EQ(cup.transform().childCount(), 0);
+}
+
 TEST_F(FluxonPool, GlowChildFollowsTheGlowSetting) {
   // A template that brings its own glow child.
   world->resources().Register("Test/GlowingParticle", [this](engine::GameObject& root) {

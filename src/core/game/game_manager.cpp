@@ -52,7 +52,8 @@ engine::GameObject* GameManager::LoadLevel() {
   // refusing to go further.
   const int level = PlayableLevel(progress.CurLevel());
   if (level != progress.CurLevel()) {
-    engine::log::Warn(kLogModule, "level {} is past the catalogue; playing level {}", progress.CurLevel(), level);
+    engine::log::Warn(kLogModule, "level {} is past the catalogue; playing level {}", progress.CurLevel(),
+                      level);
   }
   IngameManager& ingame = IngameManager::Instance();
   CustomerScenes* scenes = ingame.cutScenes.Get();

@@ -25,8 +25,8 @@ engine::Transform* TransformOf(const engine::Ref<Cup>& cup) {
 }  // namespace
 
 void IngameManager::Start() {
-  loadLevelSubscription =
-      engine::Subscription(world().events(), EventVariables::LoadLevel, [this](const engine::EventArgs&) { LoadLevel(); });
+  loadLevelSubscription = engine::Subscription(world().events(), EventVariables::LoadLevel,
+                                               [this](const engine::EventArgs&) { LoadLevel(); });
 }
 
 void IngameManager::OnDestroy() {
@@ -54,7 +54,8 @@ void IngameManager::OnStartLevel() {
   if (engine::Transform* machineTF = TransformOf(machine)) {
     engine::tween::LocalMoveY(*machineTF, kMachinePlayingY, kEnterSeconds);
   }
-  if (engine::Transform* table = tableTF.Get()) engine::tween::LocalMoveY(*table, kTablePlayingY, kEnterSeconds);
+  if (engine::Transform* table = tableTF.Get())
+    engine::tween::LocalMoveY(*table, kTablePlayingY, kEnterSeconds);
   if (engine::Transform* cupTF = TransformOf(cup)) {
     engine::tween::Scale(*cupTF, 1.0f, kEnterSeconds).OnComplete([this] {
       if (InLevelScreen* screen = ingameMenu.Get()) screen->Show();
@@ -66,7 +67,8 @@ void IngameManager::OnPreEndLevel() {
   if (engine::Transform* machineTF = TransformOf(machine)) {
     engine::tween::LocalMoveY(*machineTF, kMachineHidden.y, kLeaveSeconds);
   }
-  if (engine::Transform* table = tableTF.Get()) engine::tween::LocalMoveY(*table, kTableHidden.y, kLeaveSeconds);
+  if (engine::Transform* table = tableTF.Get())
+    engine::tween::LocalMoveY(*table, kTableHidden.y, kLeaveSeconds);
 }
 
 void IngameManager::OnEndLevel() {
