@@ -1,6 +1,7 @@
 #include <cassert>
 #include <memory>
 
+#include "core/game/game_manager.h"
 #include "core/progress/user_config.h"
 #include "engine/scene/world.h"
 #include "monetisation/torvane_bridge.h"
@@ -32,8 +33,12 @@ UserConfig& UserConfig::Instance() {
   engine::Prefs* store = engine::World::Current().prefs();
   assert(store && "open the persisted store (World::SetPrefs) before using progress");
   if (!slot.config || slot.boundStore != store) {
-    // The skin catalogue joins when the game manager exists; until then no skin is for sale.
-    slot.config = std::make_unique<UserConfig>(*store, UserConfigLinks{&slot.reporter, {}, {}});
+    // Prices come from the game manager's catalogue; before it exists no skin is for sale.
+    auto skins = []() -> std::span<const InfoItem> {
+      const GameManager* manager = GameManager::Existing();
+      return manager ? std::span<const InfoItem>(manager->dataSkin.infoItems) : std::span<const InfoItem>();
+    };
+    slot.config = std::make_unique<UserConfig>(*store, UserConfigLinks{&slot.reporter, skins, {}});
     slot.boundStore = store;
   }
   return *slot.config;

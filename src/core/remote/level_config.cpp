@@ -1,5 +1,7 @@
 #include "core/remote/level_config.h"
 
+#include <climits>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -9,6 +11,19 @@ namespace {
 
 constexpr std::string_view kLogModule = "remote";
 constexpr int kLevelTemplateCount = 35;
+
+// Template numbers only matter modulo the template count, so a value too big for an int is reduced to
+// one that picks the same template instead of overflowing.
+int FitPrefab(const nlohmann::json& prefab) {
+  if (prefab.is_number_unsigned()) {
+    const auto value = prefab.get<std::uint64_t>();
+    return value <= static_cast<std::uint64_t>(INT_MAX) ? static_cast<int>(value)
+                                                         : static_cast<int>(value % kLevelTemplateCount);
+  }
+  const auto value = prefab.get<std::int64_t>();
+  if (value >= INT_MIN && value <= INT_MAX) return static_cast<int>(value);
+  return static_cast<int>(value % kLevelTemplateCount);
+}
 
 }  // namespace
 
@@ -39,7 +54,7 @@ std::optional<LevelConfig> ParseLevelConfig(std::string_view text) {
     }
     const auto level = entry.find("level");
     const int levelNumber = level != entry.end() && level->is_number_integer() ? level->get<int>() : 0;
-    config.levels.emplace_back(levelNumber, prefab->get<int>());
+    config.levels.emplace_back(levelNumber, FitPrefab(*prefab));
   }
   return config;
 }

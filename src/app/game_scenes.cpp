@@ -1,0 +1,66 @@
+#include "app/game_scenes.h"
+
+#include "app/drink_stage.h"
+#include "core/game/game_data.h"
+#include "core/game/game_manager.h"
+#include "core/remote/remote_config.h"
+#include "core/services/sound_manager.h"
+#include "drink/sticker_templates.h"
+#include "drink/topping_templates.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/world.h"
+#include "fluid/fluid_templates.h"
+
+namespace dm::app {
+namespace {
+
+/// Loads the current level once the game scene runs, as the screens will when they start.
+class FirstLevelLoader final : public engine::Behaviour {
+ public:
+  void Start() override {
+    RemoteConfig& remote = RemoteConfig::Instance();
+    if (!remote.levelConfig) remote.LoadLevelData();
+    GameManager::Instance().LoadLevel();
+  }
+};
+
+}  // namespace
+
+void RegisterGameTemplates(engine::Resources& resources, const std::filesystem::path& assetsDir) {
+  RegisterFluidTemplates(resources);
+  RegisterLevelTemplates(resources, assetsDir / "levels");
+  RegisterToppingTemplates(resources);
+  RegisterStickerTemplates(resources);
+}
+
+void AddGameManager(engine::World& scene, const std::filesystem::path& catalogDir) {
+  GameCatalogs catalogs = LoadGameCatalogs(catalogDir);
+  engine::GameObject& holder = scene.CreateObject("GameManager");
+  holder.SetActive(false);
+  auto& manager = holder.AddComponent<GameManager>();
+  manager.dataLevel = std::move(catalogs.dataLevel);
+  manager.dataSkin = std::move(catalogs.dataSkin);
+  holder.SetActive(true);
+}
+
+void BuildGameScene(engine::World& scene) {
+  BuildDrinkStage(scene);
+  engine::GameObject& root = scene.CreateObject("GameRoot");
+  SoundManager::InitInstance(&root.transform());
+  if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMusic("Music", true, true);
+  root.AddComponent<FirstLevelLoader>();
+}
+
+void BuildLevelRunScene(engine::World& scene, LevelRunHooks hooks) {
+  BuildDrinkStage(scene);
+  RemoteConfig& remote = RemoteConfig::Instance();
+  if (!remote.levelConfig) remote.LoadLevelData();
+  engine::GameObject& root = scene.CreateObject("LevelRun");
+  auto& player = root.AddComponent<LevelAutoPlayer>();
+  player.levels = std::move(hooks.levels);
+  player.plan = hooks.plan;
+  player.onResult = std::move(hooks.onResult);
+  player.onFinished = std::move(hooks.onFinished);
+}
+
+}  // namespace dm::app

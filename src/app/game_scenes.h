@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "app/level_auto_player.h"
+
+namespace engine {
+class Resources;
+class World;
+}  // namespace engine
+
+namespace dm::app {
+
+/// Registers every game template: liquid particle, levels from `assetsDir`/levels, toppings, stickers.
+void RegisterGameTemplates(engine::Resources& resources, const std::filesystem::path& assetsDir);
+
+/// The game manager with the catalogues from `catalogDir`; it outlives the loading scene.
+void AddGameManager(engine::World& scene, const std::filesystem::path& catalogDir);
+
+/// The game scene: the drink stage, the sound manager and music, and the current level loaded.
+void BuildGameScene(engine::World& scene);
+
+/// What a screen-less level run reports and when it ends.
+struct LevelRunHooks {
+  std::vector<int> levels;
+  LevelAutoPlayer::Plan plan;
+  std::function<void(int level, float result)> onResult;
+  std::function<void()> onFinished;
+};
+
+/// The drink stage played by the level auto player.
+void BuildLevelRunScene(engine::World& scene, LevelRunHooks hooks);
+
+}  // namespace dm::app

@@ -1,0 +1,83 @@
+#include "app/level_auto_player.h"
+
+#include "core/game/game_manager.h"
+#include "core/game/level_controller.h"
+#include "core/level/ingame_manager.h"
+#include "core/progress/user_config.h"
+#include "drink/machine.h"
+
+namespace dm::app {
+namespace {
+
+constexpr double kSettleAfterPour = 1.2;
+constexpr double kSettleAfterTopping = 0.9;
+constexpr double kAfterHandOver = 1.3;
+
+const InfoLevel* CurrentRecipe() {
+  const LevelController* level = GameManager::Instance().currentLevel.Get();
+  return level ? &level->infoLevel : nullptr;
+}
+
+}  // namespace
+
+void LevelAutoPlayer::Start() {
+  StartRoutine(PlayAll());
+}
+
+engine::Routine LevelAutoPlayer::PlayAll() {
+  for (const int level : levels) co_await PlayOne(level);
+  if (onFinished) onFinished();
+}
+
+engine::Routine LevelAutoPlayer::PlayOne(int level) {
+  UserConfig::Instance().SetCurLevel(level);
+  GameManager::Instance().LoadLevel();
+  IngameManager& ingame = IngameManager::Instance();
+  // The set-up slides in over 0.25 s; the in-level screen would write the target colour when shown.
+  co_await engine::Wait(IngameManager::kEnterSeconds + 0.1);
+  if (const InfoLevel* recipe = CurrentRecipe()) ingame.targetColor = TargetColorOf(*recipe);
+  co_await Pour();
+  co_await engine::Wait(kSettleAfterPour);
+  if (plan.dropToppings) co_await DropToppings();
+  scored = false;
+  ingame.onDrinkScored = [this](float) { scored = true; };
+  if (Machine* machine = ingame.machine.Get()) machine->Cover();
+  co_await engine::Until([this] { return scored; });
+  ingame.onDrinkScored = nullptr;
+  if (onResult) onResult(level, ingame.result);
+  // The hand-over and the end of the drink, as the customer scenes would run them.
+  ingame.OnEndLevel();
+  co_await engine::Wait(kAfterHandOver);
+}
+
+engine::Routine LevelAutoPlayer::Pour() {
+  Machine* machine = IngameManager::Instance().machine.Get();
+  const InfoLevel* recipe = CurrentRecipe();
+  if (!machine || !recipe) co_return;
+  for (const InfoColor& color : recipe->infoColors) {
+    if (color.ratio <= 0.0f) continue;
+    const float seconds = plan.onlyFirstColor ? plan.pourSeconds : plan.pourSeconds * color.ratio;
+    machine->ChangeColor(color.id, color.color);
+    machine->SimulateSpawnWater();
+    co_await engine::Wait(seconds);
+    if ((machine = IngameManager::Instance().machine.Get()) == nullptr) co_return;
+    machine->StopSimulateSpawnWater();
+    if (plan.onlyFirstColor) break;
+  }
+}
+
+engine::Routine LevelAutoPlayer::DropToppings() {
+  const InfoLevel* recipe = CurrentRecipe();
+  if (!recipe) co_return;
+  for (const InfoTopping& topping : recipe->infoToppings) {
+    if (topping.ratio <= 0.0f) continue;
+    Machine* machine = IngameManager::Instance().machine.Get();
+    if (!machine) co_return;
+    // A tap: pressed and released within one frame drops exactly one.
+    machine->SimulateSpawnTopping(topping.id, topping.eTypeTopping);
+    machine->StopSimulateSpawnTopping();
+    co_await engine::Wait(kSettleAfterTopping);
+  }
+}
+
+}  // namespace dm::app

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/routine/behaviour.h"
+
+namespace dm::app {
+
+/// Plays levels without screens, through the machine's own operations: pours each recipe colour for a
+/// time proportional to its ratio, drops the target toppings, covers, and reports the shaken result.
+class LevelAutoPlayer final : public engine::Behaviour {
+ public:
+  /// How a level is played.
+  struct Plan {
+    float pourSeconds = 3.0f;   ///< the whole pour, shared out by the colour ratios
+    bool onlyFirstColor = false;  ///< pour the first colour alone for the whole time (a losing drink)
+    bool dropToppings = true;
+  };
+
+  std::vector<int> levels;  ///< level numbers, played in order
+  Plan plan;
+  std::function<void(int level, float result)> onResult;
+  std::function<void()> onFinished;
+
+  void Start() override;
+
+ private:
+  engine::Routine PlayAll();
+  engine::Routine PlayOne(int level);
+  engine::Routine Pour();
+  engine::Routine DropToppings();
+  bool scored = false;
+};
+
+}  // namespace dm::app
