@@ -15,6 +15,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/net/reachability.h"
 #include "engine/physics/physics_world_2d.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/gl_window.h"
@@ -53,6 +54,8 @@ std::filesystem::path ResolveAssetsDir(const std::filesystem::path& requested) {
 
 App::App(CliOptions cliOptions) : options(std::move(cliOptions)) {
   engine::log::SetEnabled(options.log);
+  // Set before any scene asks, so the loading scene's network check already sees a forced answer.
+  engine::Reachability::Default().SetOverride(options.reachability);
   if (options.headless) {
     // Keep a caller's explicit choice; otherwise no display and no sound card are needed.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -56,6 +56,11 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
   cli.add_option("--size", size, "window size in pixels, WxH (default 540x960)");
   cli.add_option("--scene", options.scene, "scene to start (game, showcase)");
   cli.add_flag("--log", options.log, "turn diagnostic logging on");
+  bool offline = false;
+  bool online = false;
+  CLI::Option* offlineFlag = cli.add_flag("--offline", offline, "act as if the network were not reachable");
+  cli.add_flag("--online", online, "act as if the network were reachable over the local network")
+      ->excludes(offlineFlag);
   try {
     cli.parse(argc, argv);
     for (const std::string& shot : shots) {
@@ -71,6 +76,8 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
     return cli.exit(error);
   }
   if (options.headless) options.fixedDt = true;
+  if (offline) options.reachability = engine::NetworkReachability::NotReachable;
+  if (online) options.reachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
   return std::nullopt;
 }
 

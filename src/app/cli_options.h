@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/reachability.h"
+
 namespace dm::app {
 
 /// What the command line asked for.
@@ -17,7 +19,8 @@ struct CliOptions {
   std::filesystem::path dataDir;    ///< empty: the XDG data directory
   std::filesystem::path assetsDir;  ///< empty: next to the executable
   bool log = false;
-  int width = 540;  ///< window size in pixels (portrait by default)
+  std::optional<engine::NetworkReachability> reachability;  ///< --offline/--online; empty: ask the system
+  int width = 540;                                          ///< window size in pixels (portrait by default)
   int height = 960;
   std::string scene = "game";  ///< which scene to start: "game", or a demo scene
   struct Screenshot {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "app/cli_options.h"
 
 namespace {
@@ -67,6 +71,36 @@ TEST(CliOptions, HeadlessImpliesTheFixedClockAndBadValuesStopTheProgram) {
   const auto code = dm::app::ParseCli(3, const_cast<char**>(bad), rejected);
   ASSERT_TRUE(code.has_value());
   EXPECT_NE(*code, 0);
+}
+
+TEST(CliOptions, OfflineAndOnlineForceReachabilityAndExcludeEachOther) {
+  using engine::NetworkReachability;
+  struct Case {
+    std::vector<const char*> args;
+    bool stops;
+    std::optional<NetworkReachability> reachability;
+  };
+  const Case cases[] = {
+      {{"drinkmix"}, false, std::nullopt},
+      {{"drinkmix", "--offline"}, false, NetworkReachability::NotReachable},
+      {{"drinkmix", "--online"}, false, NetworkReachability::ReachableViaLocalAreaNetwork},
+      {{"drinkmix", "--offline", "--online"}, true, std::nullopt},
+      {{"drinkmix", "--online", "--offline"}, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    CliOptions options;
+    std::vector<const char*> args = c.args;
+    const auto code =
+        dm::app::ParseCli(static_cast<int>(args.size()), const_cast<char**>(args.data()), options);
+    std::string line;
+    for (const char* arg : args) line += std::string(arg) + " ";
+    EXPECT_EQ(code.has_value(), c.stops) << line;
+    if (code) {
+      EXPECT_NE(*code, 0) << line;
+    } else {
+      EXPECT_EQ(options.reachability, c.reachability) << line;
+    }
+  }
 }
 
 }  // namespace
