@@ -54,10 +54,8 @@ void Machine::DropTopping(int ID, eTypeTopping type) {
   placed.SetLocalScale(glm::vec3(1.0f));
   if (Topping* topping = created->GetComponent<Topping>()) topping->OnStart(ID);
   const bool sinks = type == eTypeTopping::Bottom;
-  if (engine::Transform* parent = (sinks ? toppingBottomTF : toppingTopTF).Get())
-    placed.SetParent(parent, true);
-  if (SoundManager* sound = SoundManager::instance())
-    sound->PlaySound(sinks ? "ToppingBottom" : "ToppingTop");
+  if (engine::Transform* parent = (sinks ? toppingBottomTF : toppingTopTF).Get()) placed.SetParent(parent, true);
+  if (SoundManager* sound = SoundManager::instance()) sound->PlaySound(sinks ? "ToppingBottom" : "ToppingTop");
   listTopping.emplace_back(*created);
 }
 
