@@ -50,6 +50,9 @@ class Cup final : public engine::Behaviour {
 
   void Start() override;
   void FixedUpdate() override;
+
+ private:
+  void EndShake();
 };
 
 }  // namespace dm

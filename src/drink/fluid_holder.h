@@ -29,9 +29,10 @@ class FluidHolder final : public engine::Component {
   [[nodiscard]] Score CalculateScore() const;
   /// Match of the drink with `target` in percent, 0..100.
   [[nodiscard]] float Match(const Score& target) const;
-  /// Makes the contents children of the cup with their simulation off; the arguments are not used.
+  /// Makes the contents children of the cup with their simulation off and keeps both lists as they are
+  /// until ResetAll; the arguments are not used.
   void Resize(float ratio, float duration);
-  /// Empties both lists.
+  /// Empties both lists; leaving the area counts again from now on.
   void ResetAll();
 
   void OnTriggerEnter2D(engine::Collider2D& other) override;
@@ -39,18 +40,8 @@ class FluidHolder final : public engine::Component {
 
  private:
   void CheckTutorial();
-};
 
-/// Below the cup: switches off liquid particles that fall onto it.
-class DestroyParticle final : public engine::Component {
- public:
-  void OnTriggerEnter2D(engine::Collider2D& other) override;
-};
-
-/// Beside and below the cup: switches off particles and takes back toppings that fall onto it.
-class DeleteParticles final : public engine::Component {
- public:
-  void OnTriggerEnter2D(engine::Collider2D& other) override;
+  bool frozen = false;  // contents held by Resize; leaving reports are ignored until ResetAll
 };
 
 }  // namespace dm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <glm/glm.hpp>
 
 #include "core/game/level_types.h"
@@ -7,8 +8,9 @@
 #include "engine/routine/behaviour.h"
 
 namespace engine {
+class Collider2D;
 class Rigidbody2D;
-}
+}  // namespace engine
 
 namespace dm {
 
@@ -29,7 +31,7 @@ class Topping : public engine::Behaviour {
   float maxY = 0.0f;         ///< highest upward speed seen
 
   /// Takes the id and switches the body's simulation on; called on every drop.
-  void OnStart(int id);
+  void OnStart(int toppingId);
 
   void Start() override;
   void FixedUpdate() override;
@@ -66,6 +68,7 @@ class ToppingTop final : public Topping {
  private:
   engine::Ref<engine::Rigidbody2D> rb;
   engine::Subscription coverCup;
+  std::array<engine::Collider2D*, 4> probeHits{};  // liquid under the centre, filled and read in one step
 };
 
 }  // namespace dm

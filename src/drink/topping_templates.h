@@ -1,0 +1,17 @@
+#pragma once
+
+namespace engine {
+class Resources;
+}
+
+namespace dm {
+
+/// Sorting order of a dropped topping: above the cup's back (30), below its body (32).
+inline constexpr int kToppingSortingOrder = 31;
+
+/// Registers "Topping/Top/1..4" and "Topping/Bottom/1..4": the piece's sprite, a dynamic body (floating
+/// pieces light enough for the lift to carry, sinking ones heavy), a collider fitted to the art, the
+/// topping behaviour of its kind, on the new-topping layer.
+void RegisterToppingTemplates(engine::Resources& resources);
+
+}  // namespace dm

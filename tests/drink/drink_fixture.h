@@ -1,0 +1,109 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "drink/topping.h"
+#include "drink/topping_templates.h"
+#include "engine/physics/box_collider_2d.h"
+#include "engine/physics/circle_collider_2d.h"
+#include "engine/physics/physics_world_2d.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/prefs/prefs.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+#include "fluid/metaball_particle_class.h"
+#include "support/temp_folder.h"
+
+namespace drink_test {
+
+inline constexpr double kFrame = 1.0 / 60.0;
+inline constexpr int kLiquidLayer = 4;
+inline constexpr int kAreaLayer = 8;
+
+/// A World with physics, the game's layer matrix, a store for progress and the topping templates.
+class DrinkTest : public ::testing::Test {
+ protected:
+  DrinkTest() {
+    world->SetPrefs(std::make_unique<engine::Prefs>(folder / "progress.db"));
+    dm::RegisterToppingTemplates(world->resources());
+    // Liquid rests on the cup and on new toppings; a topping that has touched it passes through it.
+    SetCollisions(kLiquidLayer, {0, kLiquidLayer, dm::Topping::kNewLayer, kAreaLayer});
+    SetCollisions(dm::Topping::kNewLayer,
+                  {0, kLiquidLayer, dm::Topping::kNewLayer, dm::Topping::kWetLayer, kAreaLayer});
+    SetCollisions(dm::Topping::kWetLayer, {0, dm::Topping::kNewLayer, dm::Topping::kWetLayer, kAreaLayer});
+    SetCollisions(kAreaLayer, {kLiquidLayer, dm::Topping::kNewLayer, dm::Topping::kWetLayer});
+  }
+  void TearDown() override {
+    world.reset();
+    physics.reset();
+  }
+
+  void RunFrames(int count) {
+    for (int i = 0; i < count; ++i) world->Frame(kFrame);
+  }
+  /// Exactly one physics step.
+  void Step() { world->Frame(static_cast<double>(world->time().fixedDeltaTime)); }
+
+  void SetCollisions(int layer, std::initializer_list<int> with) {
+    std::uint32_t mask = 0;
+    for (const int other : with) mask |= engine::LayerBit(other);
+    for (int other = 0; other < engine::kLayerCount; ++other) {
+      physics->IgnoreLayerCollision(layer, other, (mask & engine::LayerBit(other)) == 0);
+    }
+  }
+
+  /// A static box on `layer`; a trigger when asked.
+  engine::BoxCollider2D& Box(glm::vec2 center, glm::vec2 size, bool trigger = false, int layer = 0) {
+    engine::GameObject& object = world->CreateObject(trigger ? "area" : "wall");
+    object.SetLayer(layer);
+    object.transform().SetPosition({center, 0.0f});
+    auto& box = object.AddComponent<engine::BoxCollider2D>();
+    box.SetSize(size);
+    box.SetIsTrigger(trigger);
+    return box;
+  }
+
+  /// A live liquid particle tagged as the game's spawner tags them, floating still where it is put.
+  dm::MetaballParticleClass& Particle(glm::vec2 at, int colourId = 1, float radius = 0.1f) {
+    engine::GameObject& object = world->CreateObject("particle");
+    object.SetTag(dm::Topping::kFluidTag);
+    object.SetLayer(kLiquidLayer);
+    object.transform().SetPosition({at, 0.0f});
+    object.AddComponent<engine::Rigidbody2D>().SetGravityScale(0.0f);
+    object.AddComponent<engine::CircleCollider2D>().SetRadius(radius);
+    auto& particle = object.AddComponent<dm::MetaballParticleClass>();
+    particle.ID = colourId;
+    particle.SetActive(true);
+    return particle;
+  }
+
+  /// A topping built from its template, placed at `at` and dropped as the machine drops it.
+  template <class Kind>
+  Kind& MakeTopping(const std::string& path, glm::vec2 at, int id = 1) {
+    const engine::Template* source = world->resources().Load(path);
+    EXPECT_NE(source, nullptr) << path;
+    engine::GameObject& object = world->resources().Instantiate(*source);
+    object.transform().SetPosition({at, 0.0f});
+    Kind* topping = object.GetComponent<Kind>();
+    EXPECT_NE(topping, nullptr) << path;
+    topping->OnStart(id);
+    return *topping;
+  }
+
+  static engine::Rigidbody2D& BodyOf(const engine::Component& component) {
+    return *component.gameObject().GetComponent<engine::Rigidbody2D>();
+  }
+
+  dm::test::TempFolder folder;
+  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+  std::unique_ptr<engine::PhysicsWorld2D> physics = std::make_unique<engine::PhysicsWorld2D>(*world);
+};
+
+}  // namespace drink_test
