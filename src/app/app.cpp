@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/fluid_scene.h"
+#include "app/game_scenes.h"
 #include "app/service_settings.h"
 #include "app/showcase_scene.h"
 #include "core/progress/user_config.h"
@@ -61,12 +65,17 @@ App::App(CliOptions cliOptions) : options(std::move(cliOptions)) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
+  if (options.scene == "level" && options.dataDir.empty()) {
+    // A played-through level must not touch the player's own progress.
+    scratchDataDir = std::filesystem::temp_directory_path() / ("drinkmix-level-" + std::to_string(getpid()));
+    options.dataDir = scratchDataDir;
+  }
   dataDir = ResolveDataDir(options.dataDir);
   assetsDir = ResolveAssetsDir(options.assetsDir);
   engine::GlWindowDef windowDef;
   windowDef.width = options.width;
   windowDef.height = options.height;
-  window = engine::GlWindow::Open(windowDef);
+  if (options.render) window = engine::GlWindow::Open(windowDef);
   audio = std::make_unique<engine::AudioDevice>();
   clips = std::make_unique<engine::AudioClipStore>(*audio, assetsDir);
   world = std::make_unique<engine::World>(engine::WorldConfig{options.seed});
@@ -100,6 +109,11 @@ App::~App() {
   uiEvents.reset();
   input.reset();
   world.reset();
+  if (!scratchDataDir.empty()) {
+    analyticsLog.reset();
+    std::error_code error;
+    std::filesystem::remove_all(scratchDataDir, error);
+  }
 }
 
 void App::OpenServices() {
@@ -114,6 +128,7 @@ void App::OpenServices() {
   remoteValues = std::make_unique<sdk::HttpRemoteValues>(remoteDef);
   world->AddSystem(*remoteValues);
   RegisterSoundTemplates(world->resources());
+  RegisterGameTemplates(world->resources(), assetsDir);
 }
 
 void App::RegisterScenes() {
@@ -121,7 +136,8 @@ void App::RegisterScenes() {
   sdk::SqliteAnalyticsLog* log = analyticsLog.get();
   sdk::HttpRemoteValues* remote = remoteValues.get();
   const std::string identifier = settings.applicationIdentifier;
-  w.scenes().Register(0, "Loading", [log, remote, identifier](engine::World& scene) {
+  const std::filesystem::path catalogDir = assetsDir / "catalog";
+  w.scenes().Register(0, "Loading", [log, remote, identifier, catalogDir](engine::World& scene) {
     // Before the analytics manager starts: its start-up asks for the remote values.
     RemoteConfig::Instance().SetService(remote);
     engine::GameObject& bridgeObject = scene.CreateObject("TorvaneBridge");
@@ -134,14 +150,20 @@ void App::RegisterScenes() {
     bridge.applicationVersion = DM_VERSION;
     scene.KeepAcrossScenes(bridgeObject);
     bridgeObject.SetActive(true);
+    AddGameManager(scene, catalogDir);
   });
   w.scenes().Register(2, "Showcase", [](engine::World& scene) { BuildShowcaseScene(scene); });
   w.scenes().Register(3, "Fluid", [](engine::World& scene) { BuildFluidScene(scene); });
-  w.scenes().Register(1, "Game", [](engine::World& scene) {
-    BuildShopWorld(scene);
-    engine::GameObject& root = scene.CreateObject("GameRoot");
-    SoundManager::InitInstance(&root.transform());
-    if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMusic("Music", true, true);
+  w.scenes().Register(1, "Game", [](engine::World& scene) { BuildGameScene(scene); });
+  w.scenes().Register(4, "Level", [this](engine::World& scene) {
+    LevelRunHooks hooks;
+    hooks.levels = options.levels;
+    hooks.onResult = [](int level, float result) {
+      std::printf("level %d result %.1f\n", level, static_cast<double>(result));
+      std::fflush(stdout);
+    };
+    hooks.onFinished = [this] { levelRunFinished = true; };
+    BuildLevelRunScene(scene, std::move(hooks));
   });
 }
 
@@ -189,11 +211,13 @@ int App::Run() {
     world->scenes().LoadSceneNow(2);
   } else if (options.scene == "fluid") {
     world->scenes().LoadSceneNow(3);
+  } else if (options.scene == "level") {
+    world->scenes().LoadSceneNow(4);
   } else {
     world->scenes().LoadSceneAsync(1);
   }
   Uint64 last = SDL_GetPerformanceCounter();
-  for (int frame = 1; options.frames == 0 || frame <= options.frames; ++frame) {
+  for (int frame = 1; (options.frames == 0 || frame <= options.frames) && !levelRunFinished; ++frame) {
     if (!PumpEvents()) break;
     const Uint64 now = SDL_GetPerformanceCounter();
     const double real = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());

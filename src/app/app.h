@@ -64,6 +64,8 @@ class App {
   std::unique_ptr<engine::ui::EventSystem> uiEvents;
   std::unique_ptr<engine::UiRenderBridge> uiDrawing;
   bool spaceShotRequested = false;
+  bool levelRunFinished = false;
+  std::filesystem::path scratchDataDir;  ///< a level run's throwaway save folder, removed at exit
 };
 
 /// Where saves live: `requested` when given, else SDL's per-user data folder.

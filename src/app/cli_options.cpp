@@ -6,6 +6,9 @@
 namespace dm::app {
 namespace {
 
+// The level templates shipped with the game.
+constexpr int kLevelCount = 35;
+
 bool ParsePositive(std::string_view text, int& out) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -40,6 +43,18 @@ bool ParseSizeSpec(const std::string& text, int& width, int& height) {
   return true;
 }
 
+bool ParseLevelSpec(const std::string& text, int maxLevel, std::vector<int>& levels) {
+  if (text == "all") {
+    levels.clear();
+    for (int level = 1; level <= maxLevel; ++level) levels.push_back(level);
+    return true;
+  }
+  int level = 0;
+  if (!ParsePositive(text, level) || level > maxLevel) return false;
+  levels.assign(1, level);
+  return true;
+}
+
 std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
   CLI::App cli{"Drink Mix: pour, mix and serve drinks"};
   std::vector<std::string> shots;
@@ -54,7 +69,12 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
   cli.add_option("--assets", options.assetsDir, "built assets folder")->check(CLI::ExistingDirectory);
   cli.add_option("--screenshot", shots, "write a PNG at a frame: FILE@FRAME (repeatable)");
   cli.add_option("--size", size, "window size in pixels, WxH (default 540x960)");
-  cli.add_option("--scene", options.scene, "scene to start (game, showcase)");
+  cli.add_option("--scene", options.scene, "scene to start (game, level, showcase, fluid)");
+  std::string level;
+  cli.add_option("--level", level, "levels the level scene plays: N (1-35) or all");
+  cli.add_option("--pour", options.pour, "who pours in the level scene")->check(CLI::IsMember({"auto"}));
+  bool noRender = false;
+  cli.add_flag("--no-render", noRender, "open no window and draw nothing (screenshots are skipped)");
   cli.add_flag("--log", options.log, "turn diagnostic logging on");
   bool offline = false;
   bool online = false;
@@ -72,10 +92,14 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
     if (!size.empty() && !ParseSizeSpec(size, options.width, options.height)) {
       throw CLI::ValidationError("--size", "expected WxH, got " + size);
     }
+    if (!level.empty() && !ParseLevelSpec(level, kLevelCount, options.levels)) {
+      throw CLI::ValidationError("--level", "expected a level from 1 to 35 or all, got " + level);
+    }
   } catch (const CLI::ParseError& error) {
     return cli.exit(error);
   }
   if (options.headless) options.fixedDt = true;
+  options.render = !noRender;
   if (offline) options.reachability = engine::NetworkReachability::NotReachable;
   if (online) options.reachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
   return std::nullopt;

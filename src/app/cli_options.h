@@ -28,12 +28,18 @@ struct CliOptions {
     int frame = 0;
   };
   std::vector<Screenshot> screenshots;  ///< PNGs to write at given frames
+  std::vector<int> levels{1};           ///< levels the "level" scene plays, in order
+  std::string pour = "auto";            ///< who pours in the "level" scene: the auto player
+  bool render = true;                   ///< false: no window and no drawing at all
 };
 
 /// Parses "FILE@FRAME"; false when the text has no "@" followed by a whole number >= 1.
 bool ParseScreenshotSpec(const std::string& text, CliOptions::Screenshot& out);
 /// Parses "WxH" with both sides >= 1.
 bool ParseSizeSpec(const std::string& text, int& width, int& height);
+
+/// Parses "all" (every level) or one level number from 1 to `maxLevel`.
+bool ParseLevelSpec(const std::string& text, int maxLevel, std::vector<int>& levels);
 
 /// Parses argv; prints help or the error and returns the exit code when the program should stop.
 std::optional<int> ParseCli(int argc, char** argv, CliOptions& options);

@@ -104,3 +104,42 @@ TEST(CliOptions, OfflineAndOnlineForceReachabilityAndExcludeEachOther) {
 }
 
 }  // namespace
+
+TEST(CliOptions, LevelRunTakesOneLevelOrAllOfThem) {
+  struct Case {
+    std::vector<const char*> args;
+    bool stops;
+    std::vector<int> levels;
+  };
+  const std::vector<int> all = [] {
+    std::vector<int> every;
+    for (int level = 1; level <= 35; ++level) every.push_back(level);
+    return every;
+  }();
+  const Case cases[] = {
+      {{"drinkmix", "--scene", "level"}, false, {1}},
+      {{"drinkmix", "--scene", "level", "--level", "12", "--pour", "auto"}, false, {12}},
+      {{"drinkmix", "--level", "all"}, false, all},
+      {{"drinkmix", "--level", "35"}, false, {35}},
+      {{"drinkmix", "--level", "36"}, true, {}},
+      {{"drinkmix", "--level", "0"}, true, {}},
+      {{"drinkmix", "--level", "3x"}, true, {}},
+      {{"drinkmix", "--pour", "hand"}, true, {}},
+  };
+  for (const Case& c : cases) {
+    CliOptions options;
+    std::vector<const char*> args = c.args;
+    const auto code =
+        dm::app::ParseCli(static_cast<int>(args.size()), const_cast<char**>(args.data()), options);
+    std::string line;
+    for (const char* arg : args) line += std::string(arg) + " ";
+    EXPECT_EQ(code.has_value(), c.stops) << line;
+    if (!code) {
+      EXPECT_EQ(options.levels, c.levels) << line;
+    }
+  }
+  CliOptions quiet;
+  const char* noDrawing[] = {"drinkmix", "--headless", "--no-render"};
+  ASSERT_FALSE(dm::app::ParseCli(3, const_cast<char**>(noDrawing), quiet).has_value());
+  EXPECT_FALSE(quiet.render);
+}
