@@ -98,8 +98,8 @@ void AddLid(engine::World& world, GameObject& cupObject, Cup& cup) {
   auto& seal = lid.AddComponent<engine::BoxCollider2D>();
   seal.SetSize({3.1f, 0.3f});
   seal.SetOffset({0.0f, 0.72f});
-  GameObject& head = AddSprite(world, "CupHead", "CupHead/0", {0.0f, Cup::kLidRestY, -0.3f}, kLidOrder,
-                               &lid.transform());
+  GameObject& head =
+      AddSprite(world, "CupHead", "CupHead/0", {0.0f, Cup::kLidRestY, -0.3f}, kLidOrder, &lid.transform());
   cup.cupLidObj = lid;
   cup.cupHeadRend = head.GetComponent<engine::SpriteRenderer>();
 }
@@ -157,7 +157,8 @@ void PoolToppings(engine::World& world) {
 }  // namespace
 
 void BuildDrinkStage(engine::World& world) {
-  if (engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Of(world)) ApplyDrinkCollisionMatrix(*physics);
+  if (engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Of(world))
+    ApplyDrinkCollisionMatrix(*physics);
   AddMainCamera(world);
   AddSprite(world, "Background", "Background/Shop", {0, 0, 5}, 0);
   AddSprite(world, "DoorFrame", "Background/DoorFrame", {0, 0, 4}, 1);

@@ -48,6 +48,13 @@ class DrinkTest : public ::testing::Test {
   void RunFrames(int count) {
     for (int i = 0; i < count; ++i) world->Frame(kFrame);
   }
+  /// Frames until `done` holds, at most `limit`; returns how many ran.
+  template <class Pred>
+  int RunUntil(Pred done, int limit = 10000) {
+    int frames = 0;
+    for (; !done() && frames < limit; ++frames) world->Frame(kFrame);
+    return frames;
+  }
   /// Exactly one physics step.
   void Step() { world->Frame(static_cast<double>(world->time().fixedDeltaTime)); }
 

@@ -44,7 +44,8 @@ class GameManagerTest : public testing_support::WorldTest {
   }
   static std::string OrderOf(const std::vector<long long>& prefabs) {
     nlohmann::json levels = nlohmann::json::array();
-    for (std::size_t i = 0; i < prefabs.size(); ++i) levels.push_back({{"level", i + 1}, {"prefab", prefabs[i]}});
+    for (std::size_t i = 0; i < prefabs.size(); ++i)
+      levels.push_back({{"level", i + 1}, {"prefab", prefabs[i]}});
     return nlohmann::json{{"levels", levels}}.dump();
   }
   // The template number of the level object LoadLevel made for `level`, or 0 when it made none.
@@ -101,10 +102,8 @@ TEST_F(GameManagerTest, BadLevelOrdersStillLoadALevel) {
     std::string order;
   };
   const std::vector<Case> cases = {
-      {"not JSON", "{levels: oops"},
-      {"too short", OrderOf({4, 5})},
-      {"empty list", R"({"levels":[]})"},
-      {"wrong shape", R"({"levels":{"level":1}})"},
+      {"not JSON", "{levels: oops"},           {"too short", OrderOf({4, 5})},
+      {"empty list", R"({"levels":[]})"},      {"wrong shape", R"({"levels":{"level":1}})"},
       {"huge unsigned", OrderOf({1, 2}) + ""},
   };
   for (const Case& c : cases) {
@@ -124,7 +123,7 @@ TEST_F(GameManagerTest, LevelPastTheCatalogueReplaysTheLastOne) {
   EXPECT_EQ(TemplateLoadedFor(36), 3) << "level 36 plays level 35's entry";
   EXPECT_EQ(TemplateLoadedFor(1000), 3);
   EXPECT_EQ(dm::UserConfig::Instance().CurLevel(), 1000) << "progress itself is not rewritten";
-  EXPECT_GT(log.Count("warn", "past the catalogue"), 0u);
+  EXPECT_GT(log.Count("warning", "past the catalogue"), 0u);
 }
 
 TEST_F(GameManagerTest, ReplayMakesAFreshObjectAndAnnouncesEachLoad) {
@@ -164,8 +163,9 @@ TEST_F(GameManagerTest, NewThemeOnlyAtTheFirstLevelOfEachTheme) {
   using dm::eTypeLevel;
   manager->dataLevel.dataLevels.clear();
   for (int level = 1; level <= 15; ++level) {
-    const eTypeLevel theme = level <= 5 ? eTypeLevel::BananaCat : level <= 10 ? eTypeLevel::GrimaceShake
-                                                                             : eTypeLevel::BananaCat;
+    const eTypeLevel theme = level <= 5    ? eTypeLevel::BananaCat
+                             : level <= 10 ? eTypeLevel::GrimaceShake
+                                           : eTypeLevel::BananaCat;
     manager->dataLevel.dataLevels.push_back({theme, 10});
   }
   std::vector<int> opening;
