@@ -1,0 +1,18 @@
+#pragma once
+
+namespace engine {
+class Resources;
+}
+
+namespace dm {
+
+/// Number of stickers; their ids run from 1 to this.
+inline constexpr int kStickerCount = 10;
+/// Sorting order of a sticker: in front of the cup body (32), behind the lid (34).
+inline constexpr int kStickerSortingOrder = 33;
+
+/// Registers "Sticker/1".."Sticker/<kStickerCount>": a root with a SpriteRenderer showing the sprite of the
+/// same path when the world renders, and no picture when it does not.
+void RegisterStickerTemplates(engine::Resources& resources);
+
+}  // namespace dm
