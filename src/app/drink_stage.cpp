@@ -10,6 +10,7 @@
 #include "drink/cup.h"
 #include "drink/fluid_holder.h"
 #include "drink/machine.h"
+#include "drink/nozzle_wobble.h"
 #include "drink/particle_removers.h"
 #include "drink/topping.h"
 #include "engine/fx/fx_drawer.h"
@@ -65,6 +66,7 @@ void AddRemovalArea(engine::World& world, const char* name, glm::vec2 centre, gl
 Fluxon_Spawner& AddSpawner(engine::World& world, GameObject& machine) {
   GameObject& spout = world.CreateObject("WaterSpawner", &machine.transform());
   spout.transform().SetLocalPosition(kSpoutInMachine);
+  spout.AddComponent<NozzleWobble>();
   auto& spawner = spout.AddComponent<Fluxon_Spawner>();
   spawner.DropObject = world.resources().Load(kParticleTemplatePath);
   spawner.SimulateOnAwake = false;

@@ -10,7 +10,7 @@ namespace dm::app {
 namespace {
 
 constexpr double kSettleAfterPour = 1.2;
-constexpr double kSettleAfterTopping = 0.9;
+constexpr double kSettleAfterTopping = 1.8;
 constexpr double kAfterHandOver = 1.3;
 
 const InfoLevel* CurrentRecipe() {
@@ -34,7 +34,7 @@ engine::Routine LevelAutoPlayer::PlayOne(int level) {
   GameManager::Instance().LoadLevel();
   IngameManager& ingame = IngameManager::Instance();
   // The set-up slides in over 0.25 s; the in-level screen would write the target colour when shown.
-  co_await engine::Wait(IngameManager::kEnterSeconds + 0.1);
+  co_await engine::Wait(static_cast<double>(IngameManager::kEnterSeconds) + 0.1);
   if (const InfoLevel* recipe = CurrentRecipe()) ingame.targetColor = TargetColorOf(*recipe);
   co_await Pour();
   co_await engine::Wait(kSettleAfterPour);
@@ -59,7 +59,7 @@ engine::Routine LevelAutoPlayer::Pour() {
     const float seconds = plan.onlyFirstColor ? plan.pourSeconds : plan.pourSeconds * color.ratio;
     machine->ChangeColor(color.id, color.color);
     machine->SimulateSpawnWater();
-    co_await engine::Wait(seconds);
+    co_await engine::Wait(static_cast<double>(seconds));
     if ((machine = IngameManager::Instance().machine.Get()) == nullptr) co_return;
     machine->StopSimulateSpawnWater();
     if (plan.onlyFirstColor) break;
