@@ -49,9 +49,17 @@ bool ParseLevelSpec(const std::string& text, int maxLevel, std::vector<int>& lev
     for (int level = 1; level <= maxLevel; ++level) levels.push_back(level);
     return true;
   }
-  int level = 0;
-  if (!ParsePositive(text, level) || level > maxLevel) return false;
-  levels.assign(1, level);
+  std::vector<int> parsed;
+  std::string_view rest = text;
+  while (true) {
+    const std::size_t comma = rest.find(',');
+    int level = 0;
+    if (!ParsePositive(rest.substr(0, comma), level) || level > maxLevel) return false;
+    parsed.push_back(level);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  levels = std::move(parsed);
   return true;
 }
 
@@ -71,7 +79,7 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
   cli.add_option("--size", size, "window size in pixels, WxH (default 540x960)");
   cli.add_option("--scene", options.scene, "scene to start (game, level, showcase, fluid)");
   std::string level;
-  cli.add_option("--level", level, "levels the level scene plays: N (1-35) or all");
+  cli.add_option("--level", level, "levels the level scene plays: N (1-35), a list N,M,... or all");
   cli.add_option("--pour", options.pour, "who pours in the level scene")->check(CLI::IsMember({"auto"}));
   bool noRender = false;
   cli.add_flag("--no-render", noRender, "open no window and draw nothing (screenshots are skipped)");

@@ -38,7 +38,7 @@ bool ParseScreenshotSpec(const std::string& text, CliOptions::Screenshot& out);
 /// Parses "WxH" with both sides >= 1.
 bool ParseSizeSpec(const std::string& text, int& width, int& height);
 
-/// Parses "all" (every level) or one level number from 1 to `maxLevel`.
+/// Parses "all" (every level) or level numbers from 1 to `maxLevel` separated by commas.
 bool ParseLevelSpec(const std::string& text, int maxLevel, std::vector<int>& levels);
 
 /// Parses argv; prints help or the error and returns the exit code when the program should stop.

@@ -8,10 +8,11 @@ namespace dm::app {
 
 /// Tuning of the liquid the machine pours.
 struct PourSettings {
-  static constexpr float kParticleSize = 0.2f;  ///< particle scale: a 0.19-unit collider radius
-  static constexpr float kSecondsPerParticle = 0.02f;
-  static constexpr int kPoolSize = 400;  ///< more than a brim-full cup holds
-  static constexpr float kSpeed = 6.0f;  ///< exit speed: lands in the glass instead of splashing
+  static constexpr float kParticleSize = 0.13f;  ///< particle scale: a 0.12-unit collider radius
+  /// Under one 60 Hz frame, so the stream gives one particle per frame.
+  static constexpr float kSecondsPerParticle = 0.016f;
+  static constexpr int kPoolSize = 400;   ///< well over what a brim-full cup holds
+  static constexpr float kSpeed = 10.0f;  ///< fast enough that one frame's particle clears the last one
 };
 
 /// The game scene's world without screens: camera, shop, table, machine with its spawner, the cup with

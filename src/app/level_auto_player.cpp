@@ -69,14 +69,17 @@ engine::Routine LevelAutoPlayer::Pour() {
 engine::Routine LevelAutoPlayer::DropToppings() {
   const InfoLevel* recipe = CurrentRecipe();
   if (!recipe) co_return;
-  for (const InfoTopping& topping : recipe->infoToppings) {
-    if (topping.ratio <= 0.0f) continue;
-    Machine* machine = IngameManager::Instance().machine.Get();
-    if (!machine) co_return;
-    // A tap: pressed and released within one frame drops exactly one.
-    machine->SimulateSpawnTopping(topping.id, topping.eTypeTopping);
-    machine->StopSimulateSpawnTopping();
-    co_await engine::Wait(kSettleAfterTopping);
+  // Sinking toppings first: dropped onto a floating one, they would glance off it and out of the cup.
+  for (const eTypeTopping kind : {eTypeTopping::Bottom, eTypeTopping::Top}) {
+    for (const InfoTopping& topping : recipe->infoToppings) {
+      if (topping.ratio <= 0.0f || topping.eTypeTopping != kind) continue;
+      Machine* machine = IngameManager::Instance().machine.Get();
+      if (!machine) co_return;
+      // A tap: pressed and released within one frame drops exactly one.
+      machine->SimulateSpawnTopping(topping.id, topping.eTypeTopping);
+      machine->StopSimulateSpawnTopping();
+      co_await engine::Wait(kSettleAfterTopping);
+    }
   }
 }
 

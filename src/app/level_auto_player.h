@@ -13,7 +13,7 @@ class LevelAutoPlayer final : public engine::Behaviour {
  public:
   /// How a level is played.
   struct Plan {
-    float pourSeconds = 2.4f;     ///< the whole pour, shared out by the colour ratios
+    float pourSeconds = 2.2f;     ///< the whole pour, shared out by the colour ratios
     bool onlyFirstColor = false;  ///< pour the first colour alone for the whole time (a losing drink)
     bool dropToppings = true;
   };

@@ -19,7 +19,12 @@ bool TouchesLiquid(const engine::Collision2D& collision) {
 
 void Topping::OnStart(int toppingId) {
   ID = toppingId;
-  if (engine::Rigidbody2D* rb = Body()) rb->SetSimulated(true);
+  if (engine::Rigidbody2D* rb = Body()) {
+    rb->SetSimulated(true);
+    // A pooled topping would otherwise fly off with the speed it had when its last drink was cleared.
+    rb->SetVelocity({0.0f, 0.0f});
+    rb->SetAngularVelocity(0.0f);
+  }
 }
 
 void Topping::Start() {

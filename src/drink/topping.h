@@ -30,7 +30,7 @@ class Topping : public engine::Behaviour {
   glm::vec2 velocity{0.0f};  ///< body velocity at the last physics step
   float maxY = 0.0f;         ///< highest upward speed seen
 
-  /// Takes the id and switches the body's simulation on; called on every drop.
+  /// Takes the id and switches the body's simulation on, at rest; called on every drop.
   void OnStart(int toppingId);
 
   void Start() override;
