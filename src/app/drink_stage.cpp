@@ -34,7 +34,6 @@ using engine::GameObject;
 // Sorting orders: the liquid's quad draws at 31, so toppings sit in front of it and behind the glass.
 constexpr int kCupBackOrder = 30;
 constexpr int kCupBodyOrder = 33;
-constexpr int kStickerOrder = 34;
 constexpr int kLidOrder = 35;
 constexpr glm::vec3 kCupAnchor{1.0f, -2.667f, 1.0f};  // puts the cup's start (-1, 0) under the spout
 constexpr glm::vec3 kSpoutInMachine{0.0f, -2.479f, -0.2f};

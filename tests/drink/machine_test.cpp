@@ -88,6 +88,27 @@ TEST_F(MachineTest, ResetRecyclesOnlyToppingsStillListed) {
   EXPECT_EQ(dm::ObjectPool::CountPooled(*world->resources().Load("Topping/Top/2")), 4);
 }
 
+TEST_F(MachineTest, AReusedToppingDropsFromRest) {
+  // Cleared while it still moved (a drink is reset whatever its toppings were doing), a pooled topping
+  // must not fly off with that speed when it is dropped again.
+  machine->SimulateSpawnTopping(3, eTypeTopping::Bottom);
+  machine->StopSimulateSpawnTopping();
+  engine::GameObject& first = *machine->listTopping.front();
+  RunFrames(5);
+  first.GetComponent<engine::Rigidbody2D>()->SetVelocity({-5.0f, 2.0f});
+  first.GetComponent<engine::Rigidbody2D>()->SetSimulated(false);
+  machine->ResetAllTopping();
+  for (int i = 0; i < 4; ++i) {  // every idle copy of the pool, the recycled one last
+    machine->SimulateSpawnTopping(3, eTypeTopping::Bottom);
+    machine->StopSimulateSpawnTopping();
+  }
+  ASSERT_EQ(machine->listTopping.back().Get(), &first) << "the pool handed the recycled copy out again";
+  Step();
+  const glm::vec2 speed = first.GetComponent<engine::Rigidbody2D>()->velocity();
+  EXPECT_NEAR(speed.x, 0.0f, 1e-4f);
+  EXPECT_LE(speed.y, 0.0f) << "only gravity moves it";
+}
+
 TEST_F(MachineTest, MissingToppingTemplateDropsNothing) {
   EXPECT_EQ(Hold(9, eTypeTopping::Bottom, 0.6), 0u);
 }

@@ -12,6 +12,7 @@
 #include "core/remote/remote_config.h"
 #include "core/services/event_variables.h"
 #include "engine/events/subscription.h"
+#include "engine/net/reachability.h"
 #include "engine/prefs/prefs.h"
 #include "engine/resources/resources.h"
 #include "support/captured_log.h"
@@ -102,9 +103,11 @@ TEST_F(GameManagerTest, BadLevelOrdersStillLoadALevel) {
     std::string order;
   };
   const std::vector<Case> cases = {
-      {"not JSON", "{levels: oops"},           {"too short", OrderOf({4, 5})},
-      {"empty list", R"({"levels":[]})"},      {"wrong shape", R"({"levels":{"level":1}})"},
-      {"huge unsigned", OrderOf({1, 2}) + ""},
+      {"not JSON", "{levels: oops"},
+      {"too short", OrderOf({4, 5})},
+      {"empty list", R"({"levels":[]})"},
+      {"wrong shape", R"({"levels":{"level":1}})"},
+      {"negative and huge prefabs", R"({"levels":[{"level":1,"prefab":-7},{"level":2,"prefab":1e40}]})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,6 +177,39 @@ TEST_F(GameManagerTest, NewThemeOnlyAtTheFirstLevelOfEachTheme) {
     if (manager->IsStartNewTheme()) opening.push_back(level);
   }
   EXPECT_EQ(opening, (std::vector<int>{1, 6})) << "a theme coming back later is not new again";
+}
+
+// Records which end screen the game manager asked for.
+class EndScreensWitness final : public engine::Component, public dm::EndScreens {
+ public:
+  std::vector<std::string> shown;
+  void ShowWinMenu() override { shown.emplace_back("win"); }
+  void ShowLoseMenu() override { shown.emplace_back("lose"); }
+};
+
+TEST_F(GameManagerTest, EndGameOpensTheRightScreenAfterTheDelay) {
+  auto& screens = world->CreateObject("Screens").AddComponent<EndScreensWitness>();
+  manager->endScreens.Bind(screens);
+  RunFrames(1);
+  manager->EndGame(true, 0.5f);
+  RunFrames(25);
+  EXPECT_TRUE(screens.shown.empty());
+  RunFrames(10);
+  manager->EndGame(false, 0.25f);
+  RunFrames(20);
+  EXPECT_EQ(screens.shown, (std::vector<std::string>{"win", "lose"}));
+  world->DestroyImmediate(screens.gameObject());
+  manager->EndGame(true, 0.0f);
+  RunFrames(2);  // the screens are gone: nothing to open, nothing to crash
+}
+
+TEST(GameManagerNetwork, InternetOffFollowsTheReachabilityAnswer) {
+  engine::Reachability& reachability = engine::Reachability::Default();
+  reachability.SetOverride(engine::NetworkReachability::NotReachable);
+  EXPECT_TRUE(GameManager::HasTurnOffInternet());
+  reachability.SetOverride(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
+  EXPECT_FALSE(GameManager::HasTurnOffInternet());
+  reachability.SetOverride(std::nullopt);
 }
 
 }  // namespace

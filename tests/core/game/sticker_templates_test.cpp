@@ -26,7 +26,7 @@ TEST_F(StickerTemplatesTest, TenStickersBuildWithoutPicturesWhenNothingRenders) 
     const engine::GameObject& root = world->resources().Instantiate(*sticker);
     const auto* renderer = root.GetComponent<engine::SpriteRenderer>();
     ASSERT_NE(renderer, nullptr);
-    EXPECT_EQ(renderer->sortingOrder(), 33) << "between the cup body and the lid";
+    EXPECT_EQ(renderer->sortingOrder(), 34) << "between the cup body and the lid";
     EXPECT_EQ(renderer->sprite(), nullptr);
   }
   EXPECT_EQ(world->resources().Load("Sticker/0"), nullptr);
