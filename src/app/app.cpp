@@ -137,9 +137,12 @@ void App::RegisterScenes() {
   sdk::HttpRemoteValues* remote = remoteValues.get();
   const std::string identifier = settings.applicationIdentifier;
   const std::filesystem::path catalogDir = assetsDir / "catalog";
-  w.scenes().Register(0, "Loading", [log, remote, identifier, catalogDir](engine::World& scene) {
+  const std::filesystem::path levelOrder = assetsDir / "config" / "level_order.json";
+  w.scenes().Register(0, "Loading", [log, remote, identifier, catalogDir, levelOrder](engine::World& scene) {
     // Before the analytics manager starts: its start-up asks for the remote values.
-    RemoteConfig::Instance().SetService(remote);
+    RemoteConfig& config = RemoteConfig::Instance();
+    config.SetService(remote);
+    config.levelDatas = LoadDefaultLevelOrder(levelOrder);
     engine::GameObject& bridgeObject = scene.CreateObject("TorvaneBridge");
     bridgeObject.SetActive(false);
     auto& analytics = bridgeObject.AddComponent<AnalyticsManager>();

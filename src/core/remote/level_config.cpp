@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/log.h"
 
@@ -18,7 +20,7 @@ int FitPrefab(const nlohmann::json& prefab) {
   if (prefab.is_number_unsigned()) {
     const auto value = prefab.get<std::uint64_t>();
     return value <= static_cast<std::uint64_t>(INT_MAX) ? static_cast<int>(value)
-                                                         : static_cast<int>(value % kLevelTemplateCount);
+                                                        : static_cast<int>(value % kLevelTemplateCount);
   }
   const auto value = prefab.get<std::int64_t>();
   if (value >= INT_MIN && value <= INT_MAX) return static_cast<int>(value);
@@ -64,6 +66,23 @@ std::string DefaultLevelOrderText() {
   for (int level = 1; level <= kLevelTemplateCount; ++level)
     list.push_back({{"level", level}, {"prefab", level}});
   return nlohmann::json{{"levels", std::move(list)}}.dump();
+}
+
+std::string LoadDefaultLevelOrder(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    engine::log::Warn(kLogModule, "no level order file {}; using the built-in order", file.string());
+    return DefaultLevelOrderText();
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::optional<LevelConfig> parsed = ParseLevelConfig(text.str());
+  if (!parsed || parsed->levels.size() < static_cast<std::size_t>(kLevelTemplateCount)) {
+    engine::log::Warn(kLogModule, "level order file {} is not a full level order; using the built-in order",
+                      file.string());
+    return DefaultLevelOrderText();
+  }
+  return text.str();
 }
 
 }  // namespace dm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,11 @@ struct LevelConfig {
 /// Parses {"levels":[{"level":1,"prefab":1},...]}; none, with one log line, for text that is not one.
 [[nodiscard]] std::optional<LevelConfig> ParseLevelConfig(std::string_view text);
 
-/// The level order used before any fetch: the 35 templates in their own order.
+/// The built-in level order: the 35 templates in their own order.
 [[nodiscard]] std::string DefaultLevelOrderText();
+
+/// The shipped level order from a data file; the built-in one (with one log line) when the file is
+/// missing, is not a level order or lists fewer than 35 levels.
+[[nodiscard]] std::string LoadDefaultLevelOrder(const std::filesystem::path& file);
 
 }  // namespace dm
