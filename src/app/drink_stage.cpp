@@ -40,16 +40,6 @@ constexpr glm::vec3 kSpoutInMachine{0.0f, -2.479f, -0.2f};
 constexpr glm::vec3 kToppingDropInMachine{0.0f, -2.75f, -0.3f};
 constexpr int kToppingPoolSize = 6;
 
-GameObject& AddSprite(engine::World& world, const char* name, const char* path, glm::vec3 position, int order,
-                      engine::Transform* parent = nullptr) {
-  GameObject& object = world.CreateObject(name, parent);
-  object.transform().SetLocalPosition(position);
-  auto& renderer = object.AddComponent<engine::SpriteRenderer>();
-  if (engine::RenderSystem* render = world.render()) renderer.SetSprite(render->sprites().Get(path));
-  renderer.SetSortingOrder(order);
-  return object;
-}
-
 // A static trigger box on the trigger layer.
 template <class Remover>
 void AddRemovalArea(engine::World& world, const char* name, glm::vec2 centre, glm::vec2 size) {
@@ -81,8 +71,8 @@ Fluxon_Spawner& AddSpawner(engine::World& world, GameObject& machine) {
 }
 
 Machine& AddMachine(engine::World& world) {
-  GameObject& machine = AddSprite(world, "Machine", "Machine/Body", IngameManager::kMachineHidden, 20);
-  AddSprite(world, "Spout", "Machine/Spout", {0.0f, -2.604f, -0.1f}, 22, &machine.transform());
+  GameObject& machine = AddArtSprite(world, "Machine", "Machine/Body", IngameManager::kMachineHidden, 20);
+  AddArtSprite(world, "Spout", "Machine/Spout", {0.0f, -2.604f, -0.1f}, 22, &machine.transform());
   GameObject& drop = world.CreateObject("ToppingDrop", &machine.transform());
   drop.transform().SetLocalPosition(kToppingDropInMachine);
   auto& dispenser = machine.AddComponent<Machine>();
@@ -100,7 +90,7 @@ void AddLid(engine::World& world, GameObject& cupObject, Cup& cup) {
   seal.SetSize({3.1f, 0.3f});
   seal.SetOffset({0.0f, 0.72f});
   GameObject& head =
-      AddSprite(world, "CupHead", "CupHead/0", {0.0f, Cup::kLidRestY, -0.3f}, kLidOrder, &lid.transform());
+      AddArtSprite(world, "CupHead", "CupHead/0", {0.0f, Cup::kLidRestY, -0.3f}, kLidOrder, &lid.transform());
   cup.cupLidObj = lid;
   cup.cupHeadRend = head.GetComponent<engine::SpriteRenderer>();
 }
@@ -135,8 +125,8 @@ Cup& AddCup(engine::World& world, IngameManager& ingame) {
   auto& body = cupObject.AddComponent<engine::Rigidbody2D>();
   body.SetBodyType(engine::RigidbodyType2D::Kinematic);
   cupObject.AddComponent<engine::PolygonCollider2D>().SetPoints(GlassOutline());
-  AddSprite(world, "CupBack", "Cup/Back", {0, 0, 0}, kCupBackOrder, &cupObject.transform());
-  AddSprite(world, "CupBody", "Cup/Body", {0, 0, -0.1f}, kCupBodyOrder, &cupObject.transform());
+  AddArtSprite(world, "CupBack", "Cup/Back", {0, 0, 0}, kCupBackOrder, &cupObject.transform());
+  AddArtSprite(world, "CupBody", "Cup/Body", {0, 0, -0.1f}, kCupBodyOrder, &cupObject.transform());
   auto& cup = cupObject.AddComponent<Cup>();
   AddLid(world, cupObject, cup);
   AddStickerHolder(world, cupObject, cup);
@@ -161,8 +151,8 @@ void BuildDrinkStage(engine::World& world) {
   if (engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Of(world))
     ApplyDrinkCollisionMatrix(*physics);
   AddMainCamera(world);
-  AddSprite(world, "Background", "Background/Shop", {0, 0, 5}, 0);
-  AddSprite(world, "DoorFrame", "Background/DoorFrame", {0, 0, 4}, 1);
+  AddArtSprite(world, "Background", "Background/Shop", {0, 0, 5}, 0);
+  AddArtSprite(world, "DoorFrame", "Background/DoorFrame", {0, 0, 4}, 1);
   if (world.render()) {
     LiquidLook look;
     look.sampleSize = 256;
@@ -170,7 +160,7 @@ void BuildDrinkStage(engine::World& world) {
   }
   GameObject& managers = world.CreateObject("IngameManager");
   auto& ingame = managers.AddComponent<IngameManager>();
-  GameObject& table = AddSprite(world, "Table", "Table/Counter", IngameManager::kTableHidden, 10);
+  GameObject& table = AddArtSprite(world, "Table", "Table/Counter", IngameManager::kTableHidden, 10);
   ingame.tableTF = table.transform();
   Machine& machine = AddMachine(world);
   ingame.machine = machine;

@@ -20,16 +20,6 @@ using engine::GameObject;
 constexpr glm::vec4 kWallCream{1.0f, 0.957f, 0.878f, 1.0f};
 constexpr glm::vec4 kPlum{0.227f, 0.122f, 0.2f, 1.0f};
 
-GameObject& Sprite(engine::World& world, const char* name, const char* path, glm::vec3 position, int order,
-                   engine::Transform* parent = nullptr) {
-  GameObject& object = world.CreateObject(name, parent);
-  object.transform().SetLocalPosition(position);
-  auto& renderer = object.AddComponent<engine::SpriteRenderer>();
-  if (engine::RenderSystem* render = world.render()) renderer.SetSprite(render->sprites().Get(path));
-  renderer.SetSortingOrder(order);
-  return object;
-}
-
 void AddTrail(engine::World& world) {
   GameObject& comet = world.CreateObject("Trail");
   comet.transform().SetPosition({-4.5f, 6.5f, -1.0f});
@@ -77,6 +67,16 @@ void AddLabel(engine::World& world) {
 
 }  // namespace
 
+GameObject& AddArtSprite(engine::World& world, const char* name, const char* path, glm::vec3 position,
+                         int order, engine::Transform* parent) {
+  GameObject& object = world.CreateObject(name, parent);
+  object.transform().SetLocalPosition(position);
+  auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+  if (engine::RenderSystem* render = world.render()) renderer.SetSprite(render->sprites().Get(path));
+  renderer.SetSortingOrder(order);
+  return object;
+}
+
 void AddMainCamera(engine::World& world) {
   GameObject& view = world.CreateObject("Main Camera");
   view.SetTag("MainCamera");
@@ -93,16 +93,16 @@ void AddMainCamera(engine::World& world) {
 // standing on the counter top with its lid closed at cup-local y 0.67.
 void BuildShopWorld(engine::World& world) {
   AddMainCamera(world);
-  Sprite(world, "Background", "Background/Shop", {0, 0, 5}, 0);
-  Sprite(world, "DoorFrame", "Background/DoorFrame", {0, 0, 4}, 1);
-  GameObject& table = Sprite(world, "Table", "Table/Counter", {0, -11.55f, 3}, 10);
-  GameObject& machine = Sprite(world, "Machine", "Machine/Body", {0, 4.72f, 2}, 20);
-  Sprite(world, "Spout", "Machine/Spout", {0, -2.604f, -0.1f}, 22, &machine.transform());
+  AddArtSprite(world, "Background", "Background/Shop", {0, 0, 5}, 0);
+  AddArtSprite(world, "DoorFrame", "Background/DoorFrame", {0, 0, 4}, 1);
+  GameObject& table = AddArtSprite(world, "Table", "Table/Counter", {0, -11.55f, 3}, 10);
+  GameObject& machine = AddArtSprite(world, "Machine", "Machine/Body", {0, 4.72f, 2}, 20);
+  AddArtSprite(world, "Spout", "Machine/Spout", {0, -2.604f, -0.1f}, 22, &machine.transform());
   GameObject& cup = world.CreateObject("Cup");
   cup.transform().SetPosition({-1.0f, -2.667f, 1.0f});
-  Sprite(world, "CupBack", "Cup/Back", {0, 0, 0}, 30, &cup.transform());
-  Sprite(world, "CupBody", "Cup/Body", {0, 0, -0.1f}, 32, &cup.transform());
-  Sprite(world, "CupHead", "CupHead/0", {0, 0.67f, -0.2f}, 34, &cup.transform());
+  AddArtSprite(world, "CupBack", "Cup/Back", {0, 0, 0}, 30, &cup.transform());
+  AddArtSprite(world, "CupBody", "Cup/Body", {0, 0, -0.1f}, 32, &cup.transform());
+  AddArtSprite(world, "CupHead", "CupHead/0", {0, 0.67f, -0.2f}, 34, &cup.transform());
   (void)table;
 }
 

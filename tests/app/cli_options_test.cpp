@@ -9,6 +9,17 @@
 namespace {
 using dm::app::CliOptions;
 
+// Parses a command line given as its words.
+std::optional<int> Parse(std::vector<const char*> args, CliOptions& options) {
+  return dm::app::ParseCli(static_cast<int>(args.size()), const_cast<char**>(args.data()), options);
+}
+
+std::string Joined(const std::vector<const char*>& args) {
+  std::string line;
+  for (const char* arg : args) line += std::string(arg) + " ";
+  return line;
+}
+
 TEST(CliOptions, ScreenshotSpecsNeedAFileAndAFrameFromOne) {
   struct Case {
     const char* text;
@@ -89,11 +100,8 @@ TEST(CliOptions, OfflineAndOnlineForceReachabilityAndExcludeEachOther) {
   };
   for (const Case& c : cases) {
     CliOptions options;
-    std::vector<const char*> args = c.args;
-    const auto code =
-        dm::app::ParseCli(static_cast<int>(args.size()), const_cast<char**>(args.data()), options);
-    std::string line;
-    for (const char* arg : args) line += std::string(arg) + " ";
+    const std::string line = Joined(c.args);
+    const auto code = Parse(c.args, options);
     EXPECT_EQ(code.has_value(), c.stops) << line;
     if (code) {
       EXPECT_NE(*code, 0) << line;
@@ -131,11 +139,8 @@ TEST(CliOptions, LevelRunTakesOneLevelOrAllOfThem) {
   };
   for (const Case& c : cases) {
     CliOptions options;
-    std::vector<const char*> args = c.args;
-    const auto code =
-        dm::app::ParseCli(static_cast<int>(args.size()), const_cast<char**>(args.data()), options);
-    std::string line;
-    for (const char* arg : args) line += std::string(arg) + " ";
+    const std::string line = Joined(c.args);
+    const auto code = Parse(c.args, options);
     EXPECT_EQ(code.has_value(), c.stops) << line;
     if (!code) {
       EXPECT_EQ(options.levels, c.levels) << line;
