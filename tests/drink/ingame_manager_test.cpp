@@ -7,6 +7,7 @@
 #include "drink/fluid_holder.h"
 #include "drink/machine.h"
 #include "drink_fixture.h"
+#include "engine/scene/scene_manager.h"
 
 namespace drink_test {
 namespace {
@@ -123,6 +124,20 @@ TEST_F(IngameManagerTest, HandOverTurnsTheCupOnlyForATiltedPivotThenDrinksAndRes
     EXPECT_EQ(CupScale(), 0.0f) << "the drink is gone";
   }
   EXPECT_EQ(witness->drinks, 2);
+}
+
+TEST_F(DrinkTest, LevelStagingGoesWithItsGameScene) {
+  // It holds the game scene's machine and cup; kept past that scene it would stage objects that are gone.
+  world->scenes().Register(5, "Game", [](engine::World& scene) {
+    scene.CreateObject("IngameManager").AddComponent<IngameManager>();
+  });
+  world->scenes().LoadSceneNow(5);
+  const engine::Ref<IngameManager> first = IngameManager::Instance();
+  world->scenes().LoadSceneNow(5);
+  RunFrames(1);
+  EXPECT_FALSE(first);
+  ASSERT_NE(IngameManager::Existing(), nullptr);
+  EXPECT_TRUE(IngameManager::Existing()->gameObject().activeSelf()) << "the new scene's own manager runs";
 }
 
 }  // namespace

@@ -50,6 +50,9 @@ class IngameManager final : public Singleton<IngameManager> {
   /// Runs after the shaken drink has been scored (with `result` set), before the end scene starts.
   std::function<void(float)> onDrinkScored;
 
+  /// A manager of the game scene: it goes with the scene whose machine and cup it stages.
+  IngameManager() { canDestroyOnLoad = true; }
+
   /// Puts the cup back at its start position and rotation ("LoadLevel" handler).
   void LoadLevel();
   /// Hides the play set-up at once.
