@@ -143,6 +143,9 @@ TEST_F(CupTest, RemoveStickerTakesOffOnlyTheFirstAndNothingWhenBare) {
   RunFrames(1);
   ASSERT_EQ(holder.transform().childCount(), 1);
   EXPECT_EQ(&holder.transform().GetChild(0), &second);
+
+  cup->SpawnSticker(42);  // no such sticker: nothing is put on the cup
+  EXPECT_EQ(holder.transform().childCount(), 1);
 }
 
 }  // namespace
