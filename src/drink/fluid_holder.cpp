@@ -27,6 +27,8 @@ constexpr int kMixTutorialFirstColour = 1;
 constexpr int kMixTutorialSecondColour = 2;
 constexpr int kMixTutorialParticles = 15;
 constexpr glm::vec2 kMixTutorialPointer{138.0f, -608.0f};
+constexpr std::size_t kReservedParticles = 400;
+constexpr std::size_t kReservedToppings = 32;
 
 // The id of a layer when all its toppings agree on average on a whole id, else 0.
 float LayerId(const std::vector<engine::Ref<Topping>>& toppings, eTypeTopping layer) {
@@ -55,6 +57,11 @@ void EraseFirst(std::vector<engine::Ref<T>>& list, const T& item) {
 }
 
 }  // namespace
+
+void FluidHolder::Awake() {
+  waterBalls.reserve(kReservedParticles);
+  toppings.reserve(kReservedToppings);
+}
 
 void FluidHolder::OnTriggerEnter2D(engine::Collider2D& other) {
   engine::GameObject& entering = other.gameObject();

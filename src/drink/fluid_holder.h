@@ -35,6 +35,8 @@ class FluidHolder final : public engine::Component {
   /// Empties both lists; leaving the area counts again from now on.
   void ResetAll();
 
+  /// Room for a brim-full cup, so counting the pour does not grow the lists.
+  void Awake() override;
   void OnTriggerEnter2D(engine::Collider2D& other) override;
   void OnTriggerExit2D(engine::Collider2D& other) override;
 
