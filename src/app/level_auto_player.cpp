@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kSettleAfterPour = 1.2;
 constexpr double kSettleAfterTopping = 1.8;
+constexpr double kDoorOpening = 0.75;  // the end scene opens the door before the cup is carried off
 constexpr double kAfterHandOver = 1.3;
 
 const InfoLevel* CurrentRecipe() {
@@ -46,6 +47,7 @@ engine::Routine LevelAutoPlayer::PlayOne(int level) {
   ingame.onDrinkScored = nullptr;
   if (onResult) onResult(level, ingame.result);
   // The hand-over and the end of the drink, as the customer scenes would run them.
+  co_await engine::Wait(kDoorOpening);
   ingame.OnEndLevel();
   co_await engine::Wait(kAfterHandOver);
 }
