@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/game_scenes.h"
+#include "bench_support.h"
 #include "core/progress/user_config.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world_2d.h"
@@ -16,11 +17,6 @@
 
 namespace {
 
-std::filesystem::path AssetsFolder() {
-  const std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), &SDL_free);
-  return std::filesystem::path(base ? base.get() : "./") / ".." / "assets";
-}
-
 // One whole level run (load, pour, toppings, cover, shake, hand-over, reset) on the fixed 1/60 s clock,
 // played by the auto player. range(0): 0 = no drawing at all, 1 = drawn into the offscreen window.
 // Reports simulated seconds per wall-clock second and the process's peak resident memory.
@@ -29,11 +25,8 @@ void BM_LevelRun(benchmark::State& state) {
   const bool drawn = state.range(0) != 0;
   std::unique_ptr<engine::GlWindow> window;
   if (drawn) {
-    window = engine::GlWindow::Open({.hidden = true});
-    if (!window) {
-      state.SkipWithError("no GL context (set SDL_VIDEODRIVER=offscreen without a display)");
-      return;
-    }
+    window = bench_support::OpenWindowOrSkip(state);
+    if (!window) return;
   }
   const std::filesystem::path store = std::filesystem::temp_directory_path() / "drinkmix_bench_level.db";
   double simulated = 0.0;
@@ -43,11 +36,12 @@ void BM_LevelRun(benchmark::State& state) {
     auto world = std::make_unique<engine::World>();
     auto physics = std::make_unique<engine::PhysicsWorld2D>(*world);
     std::unique_ptr<engine::RenderSystem> render;
-    if (window) render = std::make_unique<engine::RenderSystem>(*world, *window, AssetsFolder());
+    if (window)
+      render = std::make_unique<engine::RenderSystem>(*world, *window, bench_support::AssetsFolder());
     world->SetPrefs(std::make_unique<engine::Prefs>(store));
     dm::UserConfig::Instance().Init();
-    dm::app::RegisterGameTemplates(world->resources(), AssetsFolder());
-    dm::app::AddGameManager(*world, AssetsFolder() / "catalog");
+    dm::app::RegisterGameTemplates(world->resources(), bench_support::AssetsFolder());
+    dm::app::AddGameManager(*world, bench_support::AssetsFolder() / "catalog");
     bool finished = false;
     dm::app::LevelRunHooks hooks;
     hooks.levels = {20};  // three colours and both topping kinds

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_window.h"
@@ -17,11 +18,6 @@
 #include "fluid/render/resize_quad_effect_controller.h"
 
 namespace {
-
-std::filesystem::path AssetsFolder() {
-  const std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), &SDL_free);
-  return std::filesystem::path(base ? base.get() : "./") / ".." / "assets";
-}
 
 /// Reports every blob to the render quad each frame, as visible particles do.
 class ReportBlobs : public engine::Component {
@@ -43,14 +39,11 @@ class ReportBlobs : public engine::Component {
 // over the particles' area. range(0) particles in a settled block 5 units wide, range(1) the sample size.
 void BM_MetaballPass(benchmark::State& state) {
   engine::log::SetEnabled(false);
-  auto window = engine::GlWindow::Open({.hidden = true});
-  if (!window) {
-    state.SkipWithError("no GL context (set SDL_VIDEODRIVER=offscreen without a display)");
-    return;
-  }
+  auto window = bench_support::OpenWindowOrSkip(state);
+  if (!window) return;
   {
     engine::World world;
-    engine::RenderSystem renderer(world, *window, AssetsFolder());
+    engine::RenderSystem renderer(world, *window, bench_support::AssetsFolder());
     engine::GameObject& view = world.CreateObject("Main Camera");
     view.transform().SetPosition({0.0f, 0.0f, -10.0f});
     auto& main = view.AddComponent<engine::Camera>();

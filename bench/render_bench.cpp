@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_window.h"
@@ -16,25 +17,16 @@
 
 namespace {
 
-// The benchmark binary sits in <build>/bench, the built assets in <build>/assets.
-std::filesystem::path AssetsFolder() {
-  const std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), &SDL_free);
-  return std::filesystem::path(base ? base.get() : "./") / ".." / "assets";
-}
-
 // 2,000 small sprites spread over a portrait view, drawn into the (offscreen) window every iteration.
 // range(0) is how many textures they cycle through in registration order: 1 merges everything into one
 // draw call, more textures interleaved split every neighbour.
 void BM_DrawSprites(benchmark::State& state) {
   engine::log::SetEnabled(false);
-  auto window = engine::GlWindow::Open({.hidden = true});
-  if (!window) {
-    state.SkipWithError("no GL context (set SDL_VIDEODRIVER=offscreen without a display)");
-    return;
-  }
+  auto window = bench_support::OpenWindowOrSkip(state);
+  if (!window) return;
   {
     engine::World world;
-    engine::RenderSystem renderer(world, *window, AssetsFolder());
+    engine::RenderSystem renderer(world, *window, bench_support::AssetsFolder());
     engine::GameObject& view = world.CreateObject("Main Camera");
     view.transform().SetPosition({0.0f, 0.0f, -10.0f});
     view.AddComponent<engine::Camera>().SetOrthographicSize(10.0f);

@@ -12,13 +12,9 @@
 namespace dm {
 namespace {
 
-engine::Transform* TransformOf(const engine::Ref<Machine>& machine) {
-  Machine* found = machine.Get();
-  return found ? &found->transform() : nullptr;
-}
-
-engine::Transform* TransformOf(const engine::Ref<Cup>& cup) {
-  Cup* found = cup.Get();
+template <class C>
+engine::Transform* TransformOf(const engine::Ref<C>& component) {
+  C* found = component.Get();
   return found ? &found->transform() : nullptr;
 }
 
