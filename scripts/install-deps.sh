@@ -10,6 +10,7 @@ PACKAGES=(
   libbox2d-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
   libcurl4-openssl-dev libspdlog-dev libcli11-dev libstb-dev
   librsvg2-bin fonts-comfortaa
+  xvfb xdotool
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
