@@ -27,6 +27,7 @@
 #include "engine/render/text_service.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
+#include "engine/time/frame_pacer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui_render/ui_render_bridge.h"
 #include "monetisation/analytics_manager.h"
@@ -219,17 +220,30 @@ int App::Run() {
   } else {
     world->scenes().LoadSceneAsync(1);
   }
-  Uint64 last = SDL_GetPerformanceCounter();
+  // Fixed-step runs with no display go flat out; anything a person may watch holds 60 frames a second.
+  engine::FramePacerDef pacing;
+  pacing.sleeps = !options.fixedDt || (window && !window->IsHeadless());
+  engine::SteadyFrameClock frameClock;
+  engine::FramePacer pacer(pacing, frameClock);
   for (int frame = 1; (options.frames == 0 || frame <= options.frames) && !levelRunFinished; ++frame) {
     if (!PumpEvents()) break;
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double real = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
-    last = now;
+    if (window && !window->IsShown()) {
+      // Minimised or hidden, the game pauses as a phone app does in the background: no game time, no sound.
+      audio->SetPaused(true);
+      pacer.Idle();
+      --frame;  // the frame budget counts frames played
+      continue;
+    }
+    audio->SetPaused(false);
+    const double real = pacer.BeginFrame();
     world->Frame(options.fixedDt ? kFixedFrame : real);
     WriteDueScreenshots(frame);
     if (spaceShotRequested) WriteKeyScreenshot();
+    const double swapStartedAt = pacer.Now();
     if (window) window->SwapBuffers();
+    pacer.EndFrame(swapStartedAt);
   }
+  audio->LeaveOpenAtExit();
   const UserConfig& progress = UserConfig::Instance();
   std::printf("drinkmix: %lld frames, scene %s, level %d, coins %d, save %s\n",
               static_cast<long long>(world->time().frameCount), world->scenes().ActiveScene().name.c_str(),

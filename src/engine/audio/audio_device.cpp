@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace engine {
@@ -14,6 +15,11 @@ namespace {
 
 constexpr int kFrameRate = 44100;
 constexpr int kChannelCount = 2;
+
+bool IsDummyDriver() noexcept {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return driver != nullptr && std::strcmp(driver, "dummy") == 0;
+}
 
 }  // namespace
 
@@ -54,9 +60,23 @@ AudioDevice::~AudioDevice() {
   if (mixerOpen_) {
     Mix_HaltChannel(-1);
     channels_.clear();  // frees clips whose last owner was a channel while the mixer is still open
+    // Closing joins SDL's audio thread, which first sleeps two buffers long to drain; the dummy
+    // driver drains nothing, and at exit the OS takes the device back anyway.
+    if (leaveOpenAtExit_ && IsDummyDriver()) return;
     Mix_CloseAudio();
   }
   if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioDevice::SetPaused(bool paused) noexcept {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (!mixerOpen_) return;
+  if (paused) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
 }
 
 std::shared_ptr<const AudioClip> AudioDevice::LoadClip(const std::filesystem::path& path) const {

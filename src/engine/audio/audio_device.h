@@ -35,6 +35,12 @@ class AudioDevice {
   /// The sample layout clips are converted to.
   [[nodiscard]] AudioFormat Format() const noexcept { return format_; }
 
+  /// Pauses or resumes every channel at once (the game is in the background); repeats are free.
+  void SetPaused(bool paused) noexcept;
+  /// The process ends right after this device: on the dummy driver the destructor then halts the
+  /// sound and leaves the device to the OS, sparing SDL's drain wait (~60 ms) for sound nobody hears.
+  void LeaveOpenAtExit() noexcept { leaveOpenAtExit_ = true; }
+
   /// Loads a WAV file as a clip named after the file stem; null with a log line when missing or corrupt.
   [[nodiscard]] std::shared_ptr<const AudioClip> LoadClip(const std::filesystem::path& path) const;
   /// Makes a clip from interleaved 16-bit PCM in memory; null with a log line when empty or malformed.
@@ -87,6 +93,8 @@ class AudioDevice {
   AudioFormat format_;
   bool subsystemUp_ = false;
   bool mixerOpen_ = false;
+  bool paused_ = false;
+  bool leaveOpenAtExit_ = false;
   int oneShotChannelCount_ = 0;
   // One-shot pool first, then main channels, so the pool keeps its ids as sources come and go.
   std::vector<ChannelState> channels_;

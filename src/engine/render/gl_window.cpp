@@ -103,6 +103,12 @@ glm::vec2 GlWindow::WindowPointToScreen(glm::vec2 point) const noexcept {
   return {point.x * pixelsPerPoint.x, (points.y - point.y) * pixelsPerPoint.y};
 }
 
+bool GlWindow::IsShown() const noexcept {
+  // SDL keeps these flags in step with its minimized, hidden, restored and shown window events.
+  const Uint32 flags = SDL_GetWindowFlags(window.get());
+  return (flags & SDL_WINDOW_SHOWN) != 0 && (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
 std::uint32_t GlWindow::WindowId() const noexcept {
   return SDL_GetWindowID(window.get());
 }

@@ -54,6 +54,8 @@ class GlWindow {
   [[nodiscard]] std::uint32_t WindowId() const noexcept;
   /// True on the offscreen video driver (no display).
   [[nodiscard]] bool IsHeadless() const noexcept { return headless; }
+  /// False while the window is minimised or hidden, when nothing it draws can be seen.
+  [[nodiscard]] bool IsShown() const noexcept;
   /// The GL renderer string, for logs and reports.
   [[nodiscard]] const std::string& RendererName() const noexcept { return rendererName; }
 

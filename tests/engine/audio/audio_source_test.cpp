@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace engine {
@@ -177,6 +179,45 @@ TEST_F(AudioSourceTest, OneShotLevelIsSourceVolumeTimesScaleAndFollowsTheSource)
 
   source.SetVolume(1.0f);
   EXPECT_NEAR(meter.MeasurePeak(), 0.4f, 0.03f) << "the playing one-shot follows the source volume";
+}
+
+// A window that is minimised pauses the game and its sound with it.
+TEST_F(AudioSourceTest, PausedDeviceFallsSilentAndResumesWhereItWas) {
+  test::OutputMeter meter;
+  AudioSource source(device_);
+  source.SetClip(Tone("Hum", 1.0f, 0.5f));
+  source.SetLoop(true);
+  source.Play();
+  source.PlayOneShot(Tone("Chime", 2.0f, 0.8f), 0.5f);
+  ASSERT_GT(meter.MeasurePeak(), 0.4f);
+
+  device_.SetPaused(true);
+  device_.SetPaused(true);
+  EXPECT_LT(meter.MeasurePeak(), 0.005f);
+  EXPECT_TRUE(source.IsPlaying()) << "paused is not stopped";
+  EXPECT_EQ(source.PlayingOneShotCount(), 1);
+
+  device_.SetPaused(false);
+  EXPECT_GT(meter.MeasurePeak(), 0.4f);
+}
+
+// Closing the device would wait for SDL's audio thread to drain; at exit the dummy driver is left to
+// the OS instead, and the process still ends cleanly (and leak-free under the sanitizers).
+TEST(AudioDeviceExit, DummyDeviceLeftOpenAtExitEndsTheProcessCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        {
+          AudioDevice device(AudioDeviceDef{.oneShotChannelCount = 2, .driverName = "dummy"});
+          AudioSource source(device);
+          source.SetClip(device.MakeClip("Hum", test::SineSamples(1.0f, 44100, 440.0f, 0.5f), 44100, 1));
+          source.SetLoop(true);
+          source.Play();
+          device.LeaveOpenAtExit();
+        }
+        std::exit(Mix_QuerySpec(nullptr, nullptr, nullptr) != 0 ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(AudioDeviceSilent, FailedDeviceLogsOnceAndKeepsEveryState) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +13,7 @@ using render_test::ColorNear;
 
 using WindowScreenshot = render_test::RenderTest;
 using WindowPoints = render_test::RenderTest;
+using WindowVisibility = render_test::RenderTest;
 
 // Also the smallest whole scene: a window, a main camera and a sprite from the sprites folder.
 TEST_F(WindowScreenshot, SameFrameGivesTheSamePngTopRowFirst) {
@@ -62,6 +65,17 @@ TEST_F(WindowPoints, MapToScreenPixelsFromTheBottomLeft) {
   EXPECT_EQ(window->WindowPointToScreen({0.0f, 0.0f}), glm::vec2(0.0f, size.y));
   EXPECT_EQ(window->WindowPointToScreen({size.x, size.y}), glm::vec2(size.x, 0.0f));
   EXPECT_EQ(window->WindowPointToScreen({30.0f, 40.0f}), glm::vec2(30.0f, size.y - 40.0f));
+}
+
+// The frame loop stops drawing while nobody can see the window.
+TEST_F(WindowVisibility, FollowsShowAndHide) {
+  SDL_Window* sdlWindow = SDL_GetWindowFromID(window->WindowId());
+  ASSERT_NE(sdlWindow, nullptr);
+  EXPECT_FALSE(window->IsShown()) << "test windows open hidden";
+  SDL_ShowWindow(sdlWindow);
+  EXPECT_TRUE(window->IsShown());
+  SDL_HideWindow(sdlWindow);
+  EXPECT_FALSE(window->IsShown());
 }
 
 }  // namespace
