@@ -3,8 +3,7 @@
 #include <vector>
 
 #include "app/drink_layers.h"
-#include "app/showcase_scene.h"
-#include "app/showcase_ui.h"
+#include "app/scene_parts.h"
 #include "core/level/ingame_manager.h"
 #include "core/services/object_pool.h"
 #include "drink/cup.h"

@@ -8,12 +8,12 @@
 #include "core/progress/user_config.h"
 #include "core/remote/remote_config.h"
 #include "core/services/event_variables.h"
+#include "core/services/game_reporter.h"
 #include "core/services/object_pool.h"
 #include "core/services/sound_manager.h"
 #include "engine/core/log.h"
 #include "engine/render/render_system.h"
 #include "engine/resources/resources.h"
-#include "monetisation/torvane_bridge.h"
 
 namespace dm {
 namespace {
@@ -73,7 +73,7 @@ engine::GameObject* GameManager::LoadLevel() {
     ingame.OnStartLevel();
   }
   world().events().Emit(EventVariables::LoadLevel);
-  if (TorvaneBridge* bridge = TorvaneBridge::instance()) bridge->LogLevelStartWithParameter(level);
+  GameReports().LogLevelStartWithParameter(level);
   const int number = TemplateForLevel(level);
   engine::log::Info(kLogModule, "level template {}", number);
   RecycleLevel();
