@@ -4,7 +4,6 @@
 
 #include "app/drink_layers.h"
 #include "app/scene_parts.h"
-#include "core/level/ingame_manager.h"
 #include "core/services/object_pool.h"
 #include "drink/cup.h"
 #include "drink/fluid_holder.h"
@@ -25,6 +24,7 @@
 #include "fluid/fluid_templates.h"
 #include "fluid/fluxon_spawner.h"
 #include "fluid/render/liquid_rendering.h"
+#include "level/ingame_manager.h"
 
 namespace dm::app {
 namespace {
