@@ -131,6 +131,9 @@ class Checker:
         for entry in sorted(os.listdir(src)):
             if os.path.isdir(os.path.join(src, entry)) and entry not in self.graph:
                 self.problems.append(f'src/{entry}: a folder that src/library_graph.txt does not name')
+        for entry in sorted(os.listdir(tests)):
+            if os.path.isdir(os.path.join(tests, entry)) and entry not in self.graph and entry != 'support':
+                self.problems.append(f'tests/{entry}: a folder that is neither a library nor support')
         for name in self.graph:
             visible = below(self.graph, name)
             for path in source_files(os.path.join(src, name)):
