@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config clang-format
+  build-essential cmake pkg-config clang-format python3
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libbox2d-dev libglm-dev nlohmann-json3-dev libsqlite3-dev

@@ -13,6 +13,7 @@
 #include "app/showcase_scene.h"
 #include "core/progress/user_config.h"
 #include "core/remote/remote_config.h"
+#include "core/services/game_reporter.h"
 #include "core/services/sound_manager.h"
 #include "core/services/sound_templates.h"
 #include "engine/audio/audio_clip_store.h"
@@ -152,6 +153,7 @@ void App::RegisterScenes() {
     bridge.analytics = analytics;
     bridge.applicationIdentifier = identifier;
     bridge.applicationVersion = DM_VERSION;
+    InstallGameReporter(bridge);
     scene.KeepAcrossScenes(bridgeObject);
     bridgeObject.SetActive(true);
     AddGameManager(scene, catalogDir);

@@ -3,9 +3,7 @@
 #include <vector>
 
 #include "app/drink_layers.h"
-#include "app/showcase_scene.h"
-#include "app/showcase_ui.h"
-#include "core/level/ingame_manager.h"
+#include "app/scene_parts.h"
 #include "core/services/object_pool.h"
 #include "drink/cup.h"
 #include "drink/fluid_holder.h"
@@ -26,6 +24,7 @@
 #include "fluid/fluid_templates.h"
 #include "fluid/fluxon_spawner.h"
 #include "fluid/render/liquid_rendering.h"
+#include "level/ingame_manager.h"
 
 namespace dm::app {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/fluid_scene.h"
 
+#include "app/scene_parts.h"
 #include "app/showcase_scene.h"
-#include "app/showcase_ui.h"
 #include "engine/physics/polygon_collider_2d.h"
 #include "engine/resources/resources.h"
 #include "engine/routine/behaviour.h"

@@ -2,9 +2,9 @@
 
 #include "core/game/game_manager.h"
 #include "core/game/level_controller.h"
-#include "core/level/ingame_manager.h"
 #include "core/progress/user_config.h"
 #include "drink/machine.h"
+#include "level/ingame_manager.h"
 
 namespace dm::app {
 namespace {

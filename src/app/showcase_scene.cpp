@@ -1,23 +1,18 @@
 #include "app/showcase_scene.h"
 
+#include "app/scene_parts.h"
 #include "app/showcase_ui.h"
 #include "engine/fx/fx_drawer.h"
 #include "engine/fx/particle_effect.h"
 #include "engine/fx/trail_renderer.h"
-#include "engine/render/camera.h"
-#include "engine/render/render_system.h"
-#include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tweens.h"
-#include "engine/ui_render/ui_render_bridge.h"
-#include "ui/meta/camera_resize.h"
 
 namespace dm::app {
 namespace {
 using engine::GameObject;
 
-constexpr glm::vec4 kWallCream{1.0f, 0.957f, 0.878f, 1.0f};
 constexpr glm::vec4 kPlum{0.227f, 0.122f, 0.2f, 1.0f};
 
 void AddTrail(engine::World& world) {
@@ -66,28 +61,6 @@ void AddLabel(engine::World& world) {
 }
 
 }  // namespace
-
-GameObject& AddArtSprite(engine::World& world, const char* name, const char* path, glm::vec3 position,
-                         int order, engine::Transform* parent) {
-  GameObject& object = world.CreateObject(name, parent);
-  object.transform().SetLocalPosition(position);
-  auto& renderer = object.AddComponent<engine::SpriteRenderer>();
-  if (engine::RenderSystem* render = world.render()) renderer.SetSprite(render->sprites().Get(path));
-  renderer.SetSortingOrder(order);
-  return object;
-}
-
-void AddMainCamera(engine::World& world) {
-  GameObject& view = world.CreateObject("Main Camera");
-  view.SetTag("MainCamera");
-  view.transform().SetPosition({0.0f, 0.0f, -10.0f});
-  auto& camera = view.AddComponent<engine::Camera>();
-  camera.SetOrthographicSize(10.0f);
-  camera.SetBackgroundColor(kWallCream);
-  camera.SetMain(true);
-  camera.SetCullingMask(~(1u << engine::UiRenderBridge::kUiLayer));
-  view.AddComponent<CameraResize>();
-}
 
 // Positions are the level's playing ones: machine root at y 4.72, counter root at y -11.55, the cup
 // standing on the counter top with its lid closed at cup-local y 0.67.

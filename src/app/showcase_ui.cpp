@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/scene_parts.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/polygon_collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
@@ -105,11 +106,6 @@ void BuildShowcaseUi(engine::World& world) {
 }
 
 // The art's cavity corners are (+-1.458, 0.583) at the rim and (+-1.167, -3.0) at the bottom.
-std::vector<glm::vec2> GlassOutline() {
-  return {{-1.56f, 0.583f}, {-1.458f, 0.583f}, {-1.167f, -3.0f}, {1.167f, -3.0f},
-          {1.458f, 0.583f}, {1.56f, 0.583f},   {1.267f, -3.15f}, {-1.267f, -3.15f}};
-}
-
 void BuildShowcaseDrops(engine::World& world) {
   GameObject* cup = world.Find("Cup");
   if (!cup) return;

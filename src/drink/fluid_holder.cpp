@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/level/ingame_manager.h"
+#include "core/level/level_links.h"
 #include "core/progress/user_config.h"
 #include "drink/cup.h"
+#include "drink/drink_run.h"
 #include "drink/topping.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider_2d.h"
@@ -83,7 +84,8 @@ void FluidHolder::OnTriggerExit2D(engine::Collider2D& other) {
 }
 
 void FluidHolder::CheckTutorial() {
-  InLevelScreen* screen = IngameManager::Instance().ingameMenu.Get();
+  const DrinkRun* run = CurrentDrinkRun();
+  InLevelScreen* screen = run ? run->Screen() : nullptr;
   if (!screen) return;
   const int level = UserConfig::Instance().CurLevel();
   if (level == kPourTutorialLevel) {
@@ -118,8 +120,9 @@ Score FluidHolder::CalculateScore() const {
 
 float FluidHolder::Match(const Score& target) const {
   const Score score = CalculateScore();
-  const IngameManager& ingame = IngameManager::Instance();
-  const float distance = IngameManager::GetColorDistance(ingame.targetColor, ingame.currentColor);
+  // Without a run nothing was asked for and nothing poured: the colours match.
+  const DrinkRun* run = CurrentDrinkRun();
+  const float distance = run ? run->ColourDistance() : 0.0f;
   const float distancePenalty = distance / kDistanceDivisor;
   const float water = waterBalls.size() >= kMinParticles ? 100.0f - distancePenalty : kShortWaterScore;
   engine::log::Info(kLogModule, "{} va {}", distance, distancePenalty);
@@ -135,7 +138,8 @@ float FluidHolder::Match(const Score& target) const {
 void FluidHolder::Resize(float /*ratio*/, float /*duration*/) {
   frozen = true;
   engine::Transform* cupTF = nullptr;
-  if (Cup* cup = IngameManager::Instance().cup.Get()) cupTF = &cup->transform();
+  const DrinkRun* run = CurrentDrinkRun();
+  if (Cup* cup = run ? run->StagedCup() : nullptr) cupTF = &cup->transform();
   auto freeze = [cupTF](engine::GameObject& object, engine::Rigidbody2D* body) {
     if (cupTF) object.transform().SetParent(cupTF, true);
     if (body) body->SetSimulated(false);

@@ -5,11 +5,10 @@
 #include <string>
 
 #include "core/game/game_manager.h"
-#include "core/game/level_controller.h"
-#include "core/level/ingame_manager.h"
 #include "core/services/object_pool.h"
 #include "core/services/sound_manager.h"
 #include "drink/cup.h"
+#include "drink/drink_run.h"
 #include "drink/fluid_holder.h"
 #include "drink/topping.h"
 #include "fluid/fluxon_spawner.h"
@@ -76,7 +75,8 @@ void Machine::ResetAllTopping() {
 
 void Machine::ResetAll() {
   ResetAllTopping();
-  if (FluidHolder* holder = IngameManager::Instance().fluidHolder.Get()) holder->ResetAll();
+  DrinkRun* run = CurrentDrinkRun();
+  if (FluidHolder* holder = run ? run->StagedFluidHolder() : nullptr) holder->ResetAll();
   if (Fluxon_Spawner* spawner = waterSpawner.Get()) spawner->Restore();
 }
 
@@ -87,22 +87,14 @@ void Machine::ResetAllWaterBall() {
 void Machine::Cover() {
   Cup* glass = cup.Get();
   if (!glass) return;
+  // The screens, the staging and the scoring belong to the level run above; the machine only reports.
   auto evtStart = [this] {
-    IngameManager& ingame = IngameManager::Instance();
-    if (Fluxon_Spawner* spawner = waterSpawner.Get()) {
-      if (const std::optional<glm::vec4> mixed = spawner->MixColor(2.0f)) ingame.currentColor = *mixed;
-    }
-    if (InLevelScreen* screen = ingame.ingameMenu.Get()) screen->Hide();
-    ingame.OnPreEndLevel();
+    std::optional<glm::vec4> mixed;
+    if (Fluxon_Spawner* spawner = waterSpawner.Get()) mixed = spawner->MixColor(2.0f);
+    if (DrinkRun* run = CurrentDrinkRun()) run->OnDrinkCovered(mixed);
   };
   auto evtEnd = [] {
-    IngameManager& ingame = IngameManager::Instance();
-    const LevelController* level = GameManager::Instance().currentLevel.Get();
-    const FluidHolder* holder = ingame.fluidHolder.Get();
-    // Without a level object the drink is measured against an empty recipe rather than skipped.
-    ingame.result = holder ? holder->Match(level ? level->targetLevel() : Score()) : 0.0f;
-    if (ingame.onDrinkScored) ingame.onDrinkScored(ingame.result);
-    if (CustomerScenes* scenes = ingame.cutScenes.Get()) scenes->OnEndScene();
+    if (DrinkRun* run = CurrentDrinkRun()) run->OnDrinkShaken();
   };
   glass->Cover(evtStart, evtEnd);
 }

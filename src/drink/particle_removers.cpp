@@ -1,7 +1,7 @@
 #include "drink/particle_removers.h"
 
-#include "core/level/ingame_manager.h"
 #include "core/services/object_pool.h"
+#include "drink/drink_run.h"
 #include "drink/machine.h"
 #include "drink/topping.h"
 #include "engine/physics/collider_2d.h"
@@ -27,7 +27,8 @@ void DeleteParticles::OnTriggerEnter2D(engine::Collider2D& other) {
   SwitchOffParticle(fallen);
   if (!fallen.GetComponent<Topping>()) return;
   // Forgotten by the machine first, so its reset does not recycle the topping a second time.
-  if (Machine* machine = IngameManager::Instance().machine.Get()) machine->RemoveTopping(fallen);
+  const DrinkRun* run = CurrentDrinkRun();
+  if (Machine* machine = run ? run->StagedMachine() : nullptr) machine->RemoveTopping(fallen);
   Recycle(fallen);
 }
 

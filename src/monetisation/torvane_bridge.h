@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/progress/user_property_reporter.h"
+#include "core/services/game_reporter.h"
 #include "engine/routine/behaviour.h"
 #include "monetisation/analytics_manager.h"
 
@@ -13,7 +13,7 @@ class Prefs;
 namespace dm {
 
 /// The one door from gameplay and screens to analytics (and, later, ads and rating).
-class TorvaneBridge final : public engine::Behaviour, public UserPropertyReporter {
+class TorvaneBridge final : public engine::Behaviour, public GameReporter {
  public:
   /// The live bridge, or null before one has woken.
   [[nodiscard]] static TorvaneBridge* instance() noexcept { return registered.Get(); }
@@ -41,11 +41,11 @@ class TorvaneBridge final : public engine::Behaviour, public UserPropertyReporte
   void SetPropertyCoinEarn(const std::string& value);
 
   /// "start_level", then "level_start_NNN" on the first start of that level here, else "level_retry_NNN".
-  void LogLevelStartWithParameter(int level);
-  void LogLevelCompleteWithParameter(int level);
-  void LogLevelFailWithParameter(int level);
-  void LogSpendCurrency(const std::string& typeCurrency, int amountSpend, const std::string& itemName);
-  void LogEarnCurrency(const std::string& typeCurrency, int amountEarn, const std::string& source);
+  void LogLevelStartWithParameter(int level) override;
+  void LogLevelCompleteWithParameter(int level) override;
+  void LogLevelFailWithParameter(int level) override;
+  void LogSpendCurrency(const std::string& typeCurrency, int amountSpend, const std::string& itemName) override;
+  void LogEarnCurrency(const std::string& typeCurrency, int amountEarn, const std::string& source) override;
 
   /// "level_start_" + "007" style: two zeros below 10, one below 100, none from 100.
   [[nodiscard]] static std::string PaddedLevelEvent(const std::string& prefix, int level);

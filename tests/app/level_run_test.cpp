@@ -6,7 +6,6 @@
 
 #include "app/game_scenes.h"
 #include "core/game/game_manager.h"
-#include "core/level/ingame_manager.h"
 #include "core/progress/user_config.h"
 #include "drink/cup.h"
 #include "drink/fluid_holder.h"
@@ -17,6 +16,7 @@
 #include "engine/scene/world.h"
 #include "fluid/fluxon_spawner.h"
 #include "fluid/metaball_particle_class.h"
+#include "level/ingame_manager.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "core/level/ingame_manager.h"
 #include "core/progress/user_config.h"
 #include "drink/cup.h"
 #include "drink/fluid_holder.h"
 #include "drink/topping.h"
 #include "drink_fixture.h"
+#include "staged_run.h"
 
 namespace drink_test {
 namespace {
@@ -69,7 +69,7 @@ TEST_F(FluidHolderContents, ToppingsAreListedAndOtherBodiesIgnored) {
 TEST_F(FluidHolderContents, ResizeFreezesTheContentsIntoTheCupAndKeepsTheLists) {
   engine::GameObject& cupObject = world->CreateObject("cup");
   cupObject.transform().SetPosition({3.0f, 1.0f, 0.0f});
-  dm::IngameManager::Instance().cup = cupObject.AddComponent<dm::Cup>();
+  world->CreateObject("run").AddComponent<StagedRun>().cup = cupObject.AddComponent<dm::Cup>();
   dm::MetaballParticleClass& first = Particle({0.2f, 0.3f});
   dm::MetaballParticleClass& second = Particle({-0.4f, 0.1f}, 2);
   dm::ToppingBottom& topping = MakeTopping<dm::ToppingBottom>("Topping/Bottom/2", {0.5f, -0.5f});
@@ -141,7 +141,7 @@ TEST_F(FluidHolderContents, EnoughLiquidRaisesTheLevelsTutorialHint) {
       {"level 2, plenty of liquid", 2, 100, 0, 0, 0, {}},
   };
   TutorialScreen& screen = world->CreateObject("screen").AddComponent<TutorialScreen>();
-  dm::IngameManager::Instance().ingameMenu.Bind(screen);
+  world->CreateObject("run").AddComponent<StagedRun>().screen.Bind(screen);
   engine::GameObject& drop = world->CreateObject("drop");
   auto& particle = drop.AddComponent<dm::MetaballParticleClass>();
   auto& collider = drop.AddComponent<engine::CircleCollider2D>();

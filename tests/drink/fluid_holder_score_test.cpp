@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "core/game/score.h"
-#include "core/level/ingame_manager.h"
 #include "drink/fluid_holder.h"
 #include "drink/topping.h"
 #include "engine/scene/world.h"
 #include "fluid/metaball_particle_class.h"
+#include "staged_run.h"
 #include "support/world_fixture.h"
 
 namespace drink_test {
@@ -38,13 +38,10 @@ class FluidHolderScore : public testing_support::WorldTest {
     }
   }
   /// The current colour `distance` steps of 0..255 away from the target.
-  static void MixColourAway(float distance) {
-    dm::IngameManager& ingame = dm::IngameManager::Instance();
-    ingame.targetColor = {0.0f, 0.0f, 0.0f, 1.0f};
-    ingame.currentColor = {distance / 255.0f, 0.0f, 0.0f, 1.0f};
-  }
+  void MixColourAway(float distance) { run.colourDistance = distance; }
 
   dm::FluidHolder& holder = world->CreateObject("holder").AddComponent<dm::FluidHolder>();
+  StagedRun& run = world->CreateObject("run").AddComponent<StagedRun>();
 };
 
 struct LayerCase {

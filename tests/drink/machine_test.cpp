@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "core/level/ingame_manager.h"
 #include "core/progress/user_config.h"
 #include "core/services/object_pool.h"
 #include "drink/cup.h"
 #include "drink/fluid_holder.h"
 #include "drink_fixture.h"
+#include "staged_run.h"
 
 namespace drink_test {
 namespace {
@@ -113,24 +113,23 @@ TEST_F(MachineTest, MissingToppingTemplateDropsNothing) {
   EXPECT_EQ(Hold(9, eTypeTopping::Bottom, 0.6), 0u);
 }
 
-TEST_F(MachineTest, CoveringAnEmptyCupStillRunsTheWholeSequence) {
-  dm::IngameManager& ingame = dm::IngameManager::Instance();
+TEST_F(MachineTest, CoveringAnEmptyCupReportsTheCoverThenTheEndOfTheShakeToTheRun) {
+  StagedRun& run = world->CreateObject("Run").AddComponent<StagedRun>();
   engine::GameObject& glass = world->CreateObject("Cup");
   auto& body = glass.AddComponent<engine::Rigidbody2D>();
   body.SetBodyType(engine::RigidbodyType2D::Kinematic);
   dm::Cup& cup = glass.AddComponent<dm::Cup>();
   cup.maxCountShake = 2;
-  ingame.cup = cup;
-  ingame.machine = *machine;
+  run.cup = cup;
+  run.machine = *machine;
   machine->cup = cup;
-  ingame.fluidHolder = world->CreateObject("Inner").AddComponent<dm::FluidHolder>();
-  ingame.result = -1.0f;
-  bool scored = false;
-  ingame.onDrinkScored = [&scored](float) { scored = true; };
+  run.fluidHolder = world->CreateObject("Inner").AddComponent<dm::FluidHolder>();
   RunFrames(1);
   machine->Cover();
-  EXPECT_LT(RunUntil([&] { return scored; }), 60 * 10);
-  EXPECT_FLOAT_EQ(ingame.result, dm::FluidHolder::kShortWaterScore) << "no liquid, no toppings asked";
+  EXPECT_LT(RunUntil([&] { return run.shakes > 0; }), 60 * 10);
+  EXPECT_EQ(run.covers, 1);
+  EXPECT_EQ(run.shakes, 1);
+  EXPECT_FALSE(run.mixedColour) << "a machine without a spout mixes nothing";
   EXPECT_FALSE(cup.isShaked);
 }
 

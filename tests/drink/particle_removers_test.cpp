@@ -3,11 +3,11 @@
 #include <string>
 
 #include "core/game/game_manager.h"
-#include "core/level/ingame_manager.h"
 #include "drink/machine.h"
 #include "drink/particle_removers.h"
 #include "drink/topping.h"
 #include "drink_fixture.h"
+#include "staged_run.h"
 
 namespace drink_test {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 /// A remover area below a drop point, with the machine that drops toppings.
 class ParticleRemovers : public DrinkTest {
  protected:
-  ParticleRemovers() { dm::IngameManager::Instance().machine = machine; }
+  ParticleRemovers() { world->CreateObject("run").AddComponent<StagedRun>().machine = machine; }
 
   template <class Remover>
   void PlaceRemover(glm::vec2 at = {0.0f, -3.0f}) {

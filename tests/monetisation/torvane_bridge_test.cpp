@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "core/progress/user_config.h"
+#include "core/services/game_reporter.h"
 #include "engine/core/log_capture.h"
 #include "engine/prefs/prefs.h"
 #include "monetisation/analytics_manager.h"
@@ -101,6 +103,23 @@ TEST_F(BridgeTest, LevelEventsPadTheLevelAndTellFirstStartsFromRetries) {
   EXPECT_EQ(std::get<std::string>(service.events[0].parameters[0].value), "7");
   EXPECT_EQ(world->prefs()->GetInt("playlevel_7"), 1);
   EXPECT_FALSE(world->prefs()->HasKey("playlevel_5"));
+}
+
+TEST_F(BridgeTest, InstalledAsTheGameReporterItCarriesProgressAndLevelReportsUntilItIsGone) {
+  dm::InstallGameReporter(*bridge);
+  dm::UserConfig::Instance().SetBestLevel(5);
+  dm::GameReports().LogLevelStartWithParameter(3);
+  const std::vector<std::pair<std::string, std::string>> properties = {{"level_reach", "4"}};
+  EXPECT_EQ(service.properties, properties);
+  EXPECT_EQ(service.Names(), (std::vector<std::string>{"start_level", "level_start_003"}));
+
+  world->DestroyImmediate(bridge->gameObject());
+  // The stand-in takes the reports now: nothing reaches the service and nothing touches the dead bridge.
+  dm::GameReports().LogLevelStartWithParameter(4);
+  dm::UserConfig::Instance().SetBestLevel(6);
+  EXPECT_EQ(service.properties, properties);
+  EXPECT_EQ(service.events.size(), 2u);
+  EXPECT_FALSE(world->prefs()->HasKey("playlevel_4"));
 }
 
 TEST_F(BridgeTest, ParameterMapsKeepOrderAndConvertTypes) {

@@ -4,16 +4,16 @@
 #include <string>
 
 #include "core/game/level_controller.h"
-#include "core/level/ingame_manager.h"
 #include "core/progress/user_config.h"
 #include "core/remote/remote_config.h"
 #include "core/services/event_variables.h"
+#include "core/services/game_reporter.h"
 #include "core/services/object_pool.h"
+#include "core/services/service_slot.h"
 #include "core/services/sound_manager.h"
 #include "engine/core/log.h"
 #include "engine/render/render_system.h"
 #include "engine/resources/resources.h"
-#include "monetisation/torvane_bridge.h"
 
 namespace dm {
 namespace {
@@ -55,25 +55,11 @@ engine::GameObject* GameManager::LoadLevel() {
     engine::log::Warn(kLogModule, "level {} is past the catalogue; playing level {}", progress.CurLevel(),
                       level);
   }
-  IngameManager& ingame = IngameManager::Instance();
-  CustomerScenes* scenes = ingame.cutScenes.Get();
-  if (IsStartNewTheme()) {
-    engine::log::Info(kLogModule, "IsStartNewTheme");
-    ingame.OnPreStartLevel();
-    if (scenes) {
-      scenes->OnStartSceneSpecial([] {
-        if (IngameManager* manager = IngameManager::Existing()) manager->OnStartLevel();
-      });
-    } else {
-      ingame.OnStartLevel();
-    }
-  } else {
-    ingame.OnPreStartLevel();
-    if (scenes) scenes->OnStartSceneNormal();
-    ingame.OnStartLevel();
-  }
+  const bool newTheme = IsStartNewTheme();
+  if (newTheme) engine::log::Info(kLogModule, "IsStartNewTheme");
+  if (LevelStaging* staging = ServiceSlot<LevelStaging>::Get()) staging->StageLevelStart(newTheme);
   world().events().Emit(EventVariables::LoadLevel);
-  if (TorvaneBridge* bridge = TorvaneBridge::instance()) bridge->LogLevelStartWithParameter(level);
+  GameReports().LogLevelStartWithParameter(level);
   const int number = TemplateForLevel(level);
   engine::log::Info(kLogModule, "level template {}", number);
   RecycleLevel();

@@ -9,6 +9,18 @@ class Transform;
 
 namespace dm {
 
+/// The staging of a level run, as the game manager starts a level. The run installs itself as
+/// ServiceSlot<LevelStaging>; with none installed a level loads without staging.
+class LevelStaging {
+ public:
+  /// Hides the set-up, plays the customer's entrance when `newTheme` (else the quiet set-up) and brings
+  /// the set-up in: at once, or after a new theme's entrance.
+  virtual void StageLevelStart(bool newTheme) = 0;
+
+ protected:
+  ~LevelStaging() = default;
+};
+
 /// The in-level screen as the level run drives it.
 class InLevelScreen {
  public:

@@ -3,25 +3,21 @@
 
 #include "core/game/game_manager.h"
 #include "core/progress/user_config.h"
+#include "core/services/game_reporter.h"
 #include "engine/scene/world.h"
-#include "monetisation/torvane_bridge.h"
 
 namespace dm {
 namespace {
 
-// Looks the bridge up on every report: the bridge may wake after progress is first used.
-class BridgeReporter final : public UserPropertyReporter {
+// Looks the reporter up on every report: the bridge may be installed after progress is first used.
+class ForwardingReporter final : public UserPropertyReporter {
  public:
-  void SetPropertyLevel(const std::string& value) override {
-    if (TorvaneBridge* bridge = TorvaneBridge::instance()) bridge->SetPropertyLevel(value);
-  }
-  void SetPropertyDayPlayed(const std::string& value) override {
-    if (TorvaneBridge* bridge = TorvaneBridge::instance()) bridge->SetPropertyDayPlayed(value);
-  }
+  void SetPropertyLevel(const std::string& value) override { GameReports().SetPropertyLevel(value); }
+  void SetPropertyDayPlayed(const std::string& value) override { GameReports().SetPropertyDayPlayed(value); }
 };
 
 struct InstanceSlot {
-  BridgeReporter reporter;
+  ForwardingReporter reporter;
   std::unique_ptr<UserConfig> config;
   const engine::Prefs* boundStore = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "core/progress/user_config.h"
 #include "core/remote/remote_config.h"
 #include "core/services/event_variables.h"
+#include "core/services/service_slot.h"
 #include "engine/events/subscription.h"
 #include "engine/net/reachability.h"
 #include "engine/prefs/prefs.h"
@@ -177,6 +178,25 @@ TEST_F(GameManagerTest, NewThemeOnlyAtTheFirstLevelOfEachTheme) {
     if (manager->IsStartNewTheme()) opening.push_back(level);
   }
   EXPECT_EQ(opening, (std::vector<int>{1, 6})) << "a theme coming back later is not new again";
+}
+
+// Stands in for the level run above core, recording each start it is asked to stage.
+class StagingWitness final : public engine::Component, public dm::LevelStaging {
+ public:
+  std::vector<bool> starts;
+  void Awake() override { dm::ServiceSlot<dm::LevelStaging>::Install(*this); }
+  void StageLevelStart(bool newTheme) override { starts.push_back(newTheme); }
+};
+
+TEST_F(GameManagerTest, LoadLevelStagesTheStartThroughTheInstalledRunOnly) {
+  manager->dataLevel.dataLevels = {{dm::eTypeLevel::BananaCat, 10}, {dm::eTypeLevel::BananaCat, 10}};
+  EXPECT_EQ(TemplateLoadedFor(1), 1) << "no run installed: the level still loads";
+  StagingWitness& run = world->CreateObject("run").AddComponent<StagingWitness>();
+  TemplateLoadedFor(1);
+  TemplateLoadedFor(2);
+  EXPECT_EQ(run.starts, (std::vector<bool>{true, false})) << "the theme's first level opens it";
+  world->DestroyImmediate(run.gameObject());
+  EXPECT_EQ(TemplateLoadedFor(2), 2) << "a run that is gone is not called";
 }
 
 // Records which end screen the game manager asked for.

@@ -2,10 +2,10 @@
 #include <filesystem>
 #include <string>
 
+#include "app/liquid_demo.h"
 #include "engine/render/mesh_renderer.h"
-#include "fluid/render/liquid_demo.h"
 #include "fluid/render/resize_quad_effect_controller.h"
-#include "liquid_fixture.h"
+#include "fluid/render/liquid_fixture.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "core/level/ingame_manager.h"
+#include "level/ingame_manager.h"
 
 #include <functional>
 
 #include "core/progress/user_config.h"
 #include "drink/cup.h"
+#include "drink/drink_fixture.h"
 #include "drink/fluid_holder.h"
 #include "drink/machine.h"
-#include "drink_fixture.h"
 #include "engine/scene/scene_manager.h"
 
 namespace drink_test {
@@ -18,17 +18,21 @@ using dm::IngameManager;
 class StageWitness final : public engine::Behaviour, public dm::InLevelScreen, public dm::CustomerScenes {
  public:
   int shown = 0;
+  int hidden = 0;
+  int endScenes = 0;
   int drinks = 0;
+  int quietSetUps = 0;
   engine::Ref<engine::Transform> pivot;
   std::function<void()> pendingDrink;
+  std::function<void()> pendingEntrance;
 
   void Show() override { ++shown; }
-  void Hide() override {}
+  void Hide() override { ++hidden; }
   [[nodiscard]] int StateTut() const override { return 0; }
   void SetStateTutorial(int, glm::vec2) override {}
-  void OnStartSceneSpecial(std::function<void()> onDone) override { onDone(); }
-  void OnStartSceneNormal() override {}
-  void OnEndScene() override {}
+  void OnStartSceneSpecial(std::function<void()> onDone) override { pendingEntrance = std::move(onDone); }
+  void OnStartSceneNormal() override { ++quietSetUps; }
+  void OnEndScene() override { ++endScenes; }
   void CharacterDrink(std::function<void()> evt) override {
     ++drinks;
     pendingDrink = std::move(evt);
@@ -126,6 +130,45 @@ TEST_F(IngameManagerTest, HandOverTurnsTheCupOnlyForATiltedPivotThenDrinksAndRes
   EXPECT_EQ(witness->drinks, 2);
 }
 
+TEST_F(IngameManagerTest, ANewThemeBringsTheSetUpInOnlyAfterTheCustomersEntrance) {
+  // The game manager reaches the staging, and the drink's parts the run, through these slots.
+  dm::LevelStaging* staging = dm::ServiceSlot<dm::LevelStaging>::Get();
+  ASSERT_EQ(staging, static_cast<dm::LevelStaging*>(ingame));
+  EXPECT_EQ(dm::CurrentDrinkRun(), static_cast<dm::DrinkRun*>(ingame));
+  const auto machineY = [this] { return machineObject->transform().localPosition().y; };
+
+  staging->StageLevelStart(false);
+  EXPECT_EQ(witness->quietSetUps, 1);
+  RunFrames(16);
+  EXPECT_FLOAT_EQ(machineY(), IngameManager::kMachinePlayingY);
+
+  staging->StageLevelStart(true);
+  EXPECT_FLOAT_EQ(machineY(), IngameManager::kMachineHidden.y);
+  RunFrames(16);
+  EXPECT_FLOAT_EQ(machineY(), IngameManager::kMachineHidden.y) << "waits for the entrance";
+  EXPECT_EQ(witness->quietSetUps, 1);
+  ASSERT_TRUE(witness->pendingEntrance);
+  witness->pendingEntrance();
+  RunFrames(16);
+  EXPECT_FLOAT_EQ(machineY(), IngameManager::kMachinePlayingY);
+}
+
+TEST_F(IngameManagerTest, ACoveredEmptyCupIsScoredThenHandedToTheEndScene) {
+  dm::Machine& machine = *ingame->machine.Get();
+  dm::Cup& cup = *ingame->cup.Get();
+  cup.maxCountShake = 2;
+  machine.cup = cup;
+  ingame->result = -1.0f;
+  float scored = -1.0f;
+  ingame->onDrinkScored = [&scored](float result) { scored = result; };
+  machine.Cover();
+  EXPECT_LT(RunUntil([&] { return witness->endScenes > 0; }), 60 * 10);
+  EXPECT_FLOAT_EQ(ingame->result, dm::FluidHolder::kShortWaterScore) << "no liquid, no toppings asked";
+  EXPECT_FLOAT_EQ(scored, ingame->result) << "scored before the end scene starts";
+  EXPECT_EQ(witness->hidden, 1) << "the in-level screen leaves when the lid goes on";
+  EXPECT_FALSE(cup.isShaked);
+}
+
 TEST_F(DrinkTest, LevelStagingGoesWithItsGameScene) {
   // It holds the game scene's machine and cup; kept past that scene it would stage objects that are gone.
   world->scenes().Register(5, "Game", [](engine::World& scene) {
@@ -138,6 +181,7 @@ TEST_F(DrinkTest, LevelStagingGoesWithItsGameScene) {
   EXPECT_FALSE(first);
   ASSERT_NE(IngameManager::Existing(), nullptr);
   EXPECT_TRUE(IngameManager::Existing()->gameObject().activeSelf()) << "the new scene's own manager runs";
+  EXPECT_EQ(dm::CurrentDrinkRun(), static_cast<dm::DrinkRun*>(IngameManager::Existing()));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-#include "core/level/ingame_manager.h"
+#include "level/ingame_manager.h"
 
 #include <cmath>
 
+#include "core/game/game_manager.h"
+#include "core/game/level_controller.h"
 #include "core/services/event_variables.h"
 #include "drink/cup.h"
 #include "drink/fluid_holder.h"
@@ -19,6 +21,13 @@ engine::Transform* TransformOf(const engine::Ref<C>& component) {
 }
 
 }  // namespace
+
+void IngameManager::Awake() {
+  Singleton<IngameManager>::Awake();
+  if (isDuplicate) return;
+  ServiceSlot<DrinkRun>::Install(*this);
+  ServiceSlot<LevelStaging>::Install(*this);
+}
 
 void IngameManager::Start() {
   loadLevelSubscription = engine::Subscription(world().events(), EventVariables::LoadLevel,
@@ -44,6 +53,19 @@ void IngameManager::OnPreStartLevel() {
     glass->UnCover();
     glass->RemoveSticker();
   }
+}
+
+void IngameManager::StageLevelStart(bool newTheme) {
+  OnPreStartLevel();
+  CustomerScenes* scenes = cutScenes.Get();
+  if (newTheme && scenes) {
+    scenes->OnStartSceneSpecial([] {
+      if (IngameManager* manager = IngameManager::Existing()) manager->OnStartLevel();
+    });
+    return;
+  }
+  if (scenes) scenes->OnStartSceneNormal();
+  OnStartLevel();
 }
 
 void IngameManager::OnStartLevel() {
@@ -85,6 +107,37 @@ void IngameManager::OnEndLevel() {
       AfterDrink();
     }
   });
+}
+
+Machine* IngameManager::StagedMachine() const {
+  return machine.Get();
+}
+
+Cup* IngameManager::StagedCup() const {
+  return cup.Get();
+}
+
+FluidHolder* IngameManager::StagedFluidHolder() const {
+  return fluidHolder.Get();
+}
+
+float IngameManager::ColourDistance() const {
+  return GetColorDistance(targetColor, currentColor);
+}
+
+void IngameManager::OnDrinkCovered(std::optional<glm::vec4> mixed) {
+  if (mixed) currentColor = *mixed;
+  if (InLevelScreen* screen = ingameMenu.Get()) screen->Hide();
+  OnPreEndLevel();
+}
+
+void IngameManager::OnDrinkShaken() {
+  const LevelController* level = GameManager::Instance().currentLevel.Get();
+  const FluidHolder* holder = fluidHolder.Get();
+  // Without a level object the drink is measured against an empty recipe rather than skipped.
+  result = holder ? holder->Match(level ? level->targetLevel() : Score()) : 0.0f;
+  if (onDrinkScored) onDrinkScored(result);
+  if (CustomerScenes* scenes = cutScenes.Get()) scenes->OnEndScene();
 }
 
 void IngameManager::AfterDrink() {

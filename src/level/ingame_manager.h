@@ -6,6 +6,7 @@
 #include "core/level/component_link.h"
 #include "core/level/level_links.h"
 #include "core/services/singleton.h"
+#include "drink/drink_run.h"
 #include "engine/events/subscription.h"
 
 namespace engine {
@@ -19,8 +20,9 @@ class FluidHolder;
 class Machine;
 
 /// Stages one level run: brings the machine, table and cup in and out, carries the cup to the customer
-/// and holds the colours and the match that decide the level.
-class IngameManager final : public Singleton<IngameManager> {
+/// and holds the colours and the match that decide the level. The drink's parts and the game manager
+/// sit below this library and reach the run through DrinkRun and LevelStaging.
+class IngameManager final : public Singleton<IngameManager>, public DrinkRun, public LevelStaging {
  public:
   // Staging positions (local, scene units) and durations (seconds).
   static constexpr glm::vec3 kMachineHidden{0.0f, 12.6f, 0.0f};
@@ -66,6 +68,21 @@ class IngameManager final : public Singleton<IngameManager> {
   /// Euclidean distance of two colours in 0..255 steps per channel; alpha ignored.
   [[nodiscard]] static float GetColorDistance(const glm::vec4& color1, const glm::vec4& color2) noexcept;
 
+  void StageLevelStart(bool newTheme) override;
+
+  [[nodiscard]] Machine* StagedMachine() const override;
+  [[nodiscard]] Cup* StagedCup() const override;
+  [[nodiscard]] FluidHolder* StagedFluidHolder() const override;
+  [[nodiscard]] InLevelScreen* Screen() const override { return ingameMenu.Get(); }
+  /// The distance of targetColor and currentColor.
+  [[nodiscard]] float ColourDistance() const override;
+  /// Takes the mixed colour as currentColor, hides the in-level screen and sends the set-up away.
+  void OnDrinkCovered(std::optional<glm::vec4> mixed) override;
+  /// Scores the drink against the current level's recipe into `result`, runs onDrinkScored, then the
+  /// end scene.
+  void OnDrinkShaken() override;
+
+  void Awake() override;
   void Start() override;
   void OnDestroy() override;
 

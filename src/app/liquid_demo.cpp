@@ -1,4 +1,4 @@
-#include "fluid/render/liquid_demo.h"
+#include "app/liquid_demo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,44 @@
+#include "app/scene_parts.h"
+
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/world.h"
+#include "engine/ui_render/ui_render_bridge.h"
+#include "ui/meta/camera_resize.h"
+
+namespace dm::app {
+namespace {
+
+constexpr glm::vec4 kWallCream{1.0f, 0.957f, 0.878f, 1.0f};
+
+}  // namespace
+
+engine::GameObject& AddArtSprite(engine::World& world, const char* name, const char* path, glm::vec3 position,
+                                 int order, engine::Transform* parent) {
+  engine::GameObject& object = world.CreateObject(name, parent);
+  object.transform().SetLocalPosition(position);
+  auto& renderer = object.AddComponent<engine::SpriteRenderer>();
+  if (engine::RenderSystem* render = world.render()) renderer.SetSprite(render->sprites().Get(path));
+  renderer.SetSortingOrder(order);
+  return object;
+}
+
+void AddMainCamera(engine::World& world) {
+  engine::GameObject& view = world.CreateObject("Main Camera");
+  view.SetTag("MainCamera");
+  view.transform().SetPosition({0.0f, 0.0f, -10.0f});
+  auto& camera = view.AddComponent<engine::Camera>();
+  camera.SetOrthographicSize(10.0f);
+  camera.SetBackgroundColor(kWallCream);
+  camera.SetMain(true);
+  camera.SetCullingMask(~(1u << engine::UiRenderBridge::kUiLayer));
+  view.AddComponent<CameraResize>();
+}
+
+std::vector<glm::vec2> GlassOutline() {
+  return {{-1.56f, 0.583f}, {-1.458f, 0.583f}, {-1.167f, -3.0f}, {1.167f, -3.0f},
+          {1.458f, 0.583f}, {1.56f, 0.583f},   {1.267f, -3.15f}, {-1.267f, -3.15f}};
+}
+
+}  // namespace dm::app
