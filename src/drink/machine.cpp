@@ -87,24 +87,27 @@ void Machine::ResetAllWaterBall() {
 void Machine::Cover() {
   Cup* glass = cup.Get();
   if (!glass) return;
-  auto evtStart = [this] {
-    IngameManager& ingame = IngameManager::Instance();
+  // Both steps belong to this machine's cover: a machine torn down mid-cover ends the sequence.
+  engine::OwnedCallback<> evtStart(*this, [this] {
+    IngameManager* ingame = IngameManager::Existing();
+    if (!ingame) return;
     if (Fluxon_Spawner* spawner = waterSpawner.Get()) {
-      if (const std::optional<glm::vec4> mixed = spawner->MixColor(2.0f)) ingame.currentColor = *mixed;
+      if (const std::optional<glm::vec4> mixed = spawner->MixColor(2.0f)) ingame->currentColor = *mixed;
     }
-    if (InLevelScreen* screen = ingame.ingameMenu.Get()) screen->Hide();
-    ingame.OnPreEndLevel();
-  };
-  auto evtEnd = [] {
-    IngameManager& ingame = IngameManager::Instance();
+    if (InLevelScreen* screen = ingame->ingameMenu.Get()) screen->Hide();
+    ingame->OnPreEndLevel();
+  });
+  engine::OwnedCallback<> evtEnd(*this, [] {
+    IngameManager* ingame = IngameManager::Existing();
+    if (!ingame) return;
     const LevelController* level = GameManager::Instance().currentLevel.Get();
-    const FluidHolder* holder = ingame.fluidHolder.Get();
+    const FluidHolder* holder = ingame->fluidHolder.Get();
     // Without a level object the drink is measured against an empty recipe rather than skipped.
-    ingame.result = holder ? holder->Match(level ? level->targetLevel() : Score()) : 0.0f;
-    if (ingame.onDrinkScored) ingame.onDrinkScored(ingame.result);
-    if (CustomerScenes* scenes = ingame.cutScenes.Get()) scenes->OnEndScene();
-  };
-  glass->Cover(evtStart, evtEnd);
+    ingame->result = holder ? holder->Match(level ? level->targetLevel() : Score()) : 0.0f;
+    ingame->onDrinkScored(ingame->result);
+    if (CustomerScenes* scenes = ingame->cutScenes.Get()) scenes->OnEndScene();
+  });
+  glass->Cover(std::move(evtStart), std::move(evtEnd));
 }
 
 }  // namespace dm

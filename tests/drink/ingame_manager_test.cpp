@@ -20,16 +20,16 @@ class StageWitness final : public engine::Behaviour, public dm::InLevelScreen, p
   int shown = 0;
   int drinks = 0;
   engine::Ref<engine::Transform> pivot;
-  std::function<void()> pendingDrink;
+  engine::OwnedCallback<> pendingDrink;
 
   void Show() override { ++shown; }
   void Hide() override {}
   [[nodiscard]] int StateTut() const override { return 0; }
   void SetStateTutorial(int, glm::vec2) override {}
-  void OnStartSceneSpecial(std::function<void()> onDone) override { onDone(); }
+  void OnStartSceneSpecial(engine::OwnedCallback<> onDone) override { onDone(); }
   void OnStartSceneNormal() override {}
   void OnEndScene() override {}
-  void CharacterDrink(std::function<void()> evt) override {
+  void CharacterDrink(engine::OwnedCallback<> evt) override {
     ++drinks;
     pendingDrink = std::move(evt);
   }
@@ -120,7 +120,7 @@ TEST_F(IngameManagerTest, HandOverTurnsTheCupOnlyForATiltedPivotThenDrinksAndRes
     EXPECT_NEAR(cupObject->transform().localEulerAngles().z, tilt == 0.0f ? 4.0f : tilt, 1e-3f);
     ASSERT_TRUE(witness->pendingDrink);
     witness->pendingDrink();
-    witness->pendingDrink = nullptr;
+    witness->pendingDrink.Reset();
     EXPECT_EQ(CupScale(), 0.0f) << "the drink is gone";
   }
   EXPECT_EQ(witness->drinks, 2);

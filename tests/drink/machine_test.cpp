@@ -126,7 +126,7 @@ TEST_F(MachineTest, CoveringAnEmptyCupStillRunsTheWholeSequence) {
   ingame.fluidHolder = world->CreateObject("Inner").AddComponent<dm::FluidHolder>();
   ingame.result = -1.0f;
   bool scored = false;
-  ingame.onDrinkScored = [&scored](float) { scored = true; };
+  ingame.onDrinkScored = {ingame, [&scored](float) { scored = true; }};
   RunFrames(1);
   machine->Cover();
   EXPECT_LT(RunUntil([&] { return scored; }), 60 * 10);

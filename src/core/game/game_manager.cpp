@@ -61,9 +61,7 @@ engine::GameObject* GameManager::LoadLevel() {
     engine::log::Info(kLogModule, "IsStartNewTheme");
     ingame.OnPreStartLevel();
     if (scenes) {
-      scenes->OnStartSceneSpecial([] {
-        if (IngameManager* manager = IngameManager::Existing()) manager->OnStartLevel();
-      });
+      scenes->OnStartSceneSpecial(ingame.ForThisRun([&ingame] { ingame.OnStartLevel(); }));
     } else {
       ingame.OnStartLevel();
     }

@@ -7,6 +7,7 @@
 #include "drink/fluid_holder.h"
 #include "drink/machine.h"
 #include "engine/scene/world.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/tween/tweens.h"
 
 namespace dm {
@@ -36,7 +37,26 @@ void IngameManager::LoadLevel() {
   }
 }
 
+engine::OwnedCallback<> IngameManager::ForThisRun(std::function<void()> step) {
+  return {*this, [this, run = stagingRun, step = std::move(step)] {
+            if (run == stagingRun) step();
+          }};
+}
+
+void IngameManager::CancelStaging() {
+  ++stagingRun;
+  engine::TweenManager& tweens = world().tweens();
+  if (engine::Transform* machineTF = TransformOf(machine)) tweens.Kill(*machineTF);
+  if (engine::Transform* table = tableTF.Get()) tweens.Kill(*table);
+  if (engine::Transform* cupTF = TransformOf(cup)) tweens.Kill(*cupTF);
+  if (Cup* glass = cup.Get()) glass->CancelCover();
+  if (Machine* dispenser = machine.Get()) dispenser->StopSimulateSpawnTopping();
+  // A drink cut off mid hand-over is frozen into the cup; the next run starts from an empty one.
+  if (handOverPending) AfterDrink();
+}
+
 void IngameManager::OnPreStartLevel() {
+  CancelStaging();
   if (engine::Transform* machineTF = TransformOf(machine)) machineTF->SetLocalPosition(kMachineHidden);
   if (engine::Transform* table = tableTF.Get()) table->SetLocalPosition(kTableHidden);
   if (Cup* glass = cup.Get()) {
@@ -53,7 +73,7 @@ void IngameManager::OnStartLevel() {
   if (engine::Transform* table = tableTF.Get())
     engine::tween::LocalMoveY(*table, kTablePlayingY, kEnterSeconds);
   if (engine::Transform* cupTF = TransformOf(cup)) {
-    engine::tween::Scale(*cupTF, 1.0f, kEnterSeconds).OnComplete([this] {
+    engine::tween::Scale(*cupTF, 1.0f, kEnterSeconds).OnComplete(*this, [this] {
       if (InLevelScreen* screen = ingameMenu.Get()) screen->Show();
     });
   }
@@ -77,10 +97,11 @@ void IngameManager::OnEndLevel() {
       engine::tween::Rotate(*cupTF, pivot->localEulerAngles(), kHandOverSeconds);
     }
   }
+  handOverPending = true;
   if (FluidHolder* holder = fluidHolder.Get()) holder->Resize(kHandOverScale, kHandOverSeconds);
-  engine::tween::Scale(*cupTF, kHandOverScale, kHandOverSeconds).OnComplete([this] {
+  engine::tween::Scale(*cupTF, kHandOverScale, kHandOverSeconds).OnComplete(*this, [this] {
     if (CustomerScenes* drinking = cutScenes.Get()) {
-      drinking->CharacterDrink([this] { AfterDrink(); });
+      drinking->CharacterDrink(ForThisRun([this] { AfterDrink(); }));
     } else {
       AfterDrink();
     }
@@ -88,6 +109,7 @@ void IngameManager::OnEndLevel() {
 }
 
 void IngameManager::AfterDrink() {
+  handOverPending = false;
   if (Machine* dispenser = machine.Get()) dispenser->ResetAll();
   if (engine::Transform* cupTF = TransformOf(cup)) cupTF->SetLocalScale(glm::vec3(0.0f));
 }
