@@ -7,7 +7,9 @@
 #include "drink/fluid_holder.h"
 #include "drink/machine.h"
 #include "drink_fixture.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/tween/tween_manager.h"
 
 namespace drink_test {
 namespace {
@@ -58,6 +60,14 @@ class IngameManagerTest : public DrinkTest {
     RunFrames(1);
   }
   [[nodiscard]] float CupScale() const { return cupObject->transform().localScale().x; }
+  // What a level load asks of the staging, in the game manager's order.
+  void Load() {
+    ingame->OnPreStartLevel();
+    ingame->OnStartLevel();
+    world->events().Emit("LoadLevel");
+  }
+  [[nodiscard]] float MachineY() const { return machineObject->transform().localPosition().y; }
+  [[nodiscard]] float TableY() const { return table->transform().localPosition().y; }
 
   IngameManager* ingame = nullptr;
   engine::GameObject* machineObject = nullptr;
@@ -124,6 +134,84 @@ TEST_F(IngameManagerTest, HandOverTurnsTheCupOnlyForATiltedPivotThenDrinksAndRes
     EXPECT_EQ(CupScale(), 0.0f) << "the drink is gone";
   }
   EXPECT_EQ(witness->drinks, 2);
+}
+
+// Replay and skip load a level while the previous load is still staging: the new load takes over.
+TEST_F(IngameManagerTest, ANewLoadCancelsTheStagingOfTheOldOne) {
+  struct Case {
+    const char* label;
+    int framesBeforeLeave;  // -1: no leave slide, a second load 0.1 s after the first
+    int framesIntoLeave;
+    int shownBeforeSecondLoad;
+  };
+  const Case cases[] = {{"double load 0.1 s apart", -1, 0, 0},
+                        {"load early in the leave slide", 20, 5, 1},
+                        {"load late in the leave slide", 20, 28, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    witness->shown = 0;
+    Load();
+    if (c.framesBeforeLeave < 0) {
+      RunFrames(6);
+    } else {
+      RunFrames(c.framesBeforeLeave);
+      ingame->OnPreEndLevel();
+      RunFrames(c.framesIntoLeave);
+    }
+    EXPECT_EQ(witness->shown, c.shownBeforeSecondLoad);
+    Load();
+    EXPECT_EQ(MachineY(), IngameManager::kMachineHidden.y) << "every load starts from the start pose";
+    EXPECT_EQ(CupScale(), 0.0f);
+    RunFrames(60);
+    EXPECT_EQ(witness->shown, c.shownBeforeSecondLoad + 1) << "the in-level screen once per finished load";
+    EXPECT_FLOAT_EQ(MachineY(), IngameManager::kMachinePlayingY);
+    EXPECT_FLOAT_EQ(TableY(), IngameManager::kTablePlayingY);
+    EXPECT_FLOAT_EQ(CupScale(), 1.0f);
+    EXPECT_EQ(world->tweens().AliveCount(), 0u);
+  }
+}
+
+TEST_F(IngameManagerTest, ALoadCutsACoverOrAHandOverShortAndItsStepsNeverRun) {
+  dm::Machine& machine = *ingame->machine;
+  machine.cup = *ingame->cup;
+  engine::GameObject& lid = world->CreateObject("Lid", &cupObject->transform());
+  ingame->cup->cupLidObj = lid;
+  ingame->cup->cupHeadRend =
+      world->CreateObject("Head", &lid.transform()).AddComponent<engine::SpriteRenderer>();
+  int scored = 0;
+  ingame->onDrinkScored = {*ingame, [&scored](float) { ++scored; }};
+  for (const int framesIntoCover : {10, 40}) {  // the lid sliding on, the cup shaking
+    SCOPED_TRACE(framesIntoCover);
+    Load();
+    RunFrames(20);
+    machine.Cover();
+    RunFrames(framesIntoCover);
+    Load();
+    RunFrames(60 * 3);
+    EXPECT_EQ(scored, 0);
+    EXPECT_FALSE(ingame->cup->isShaked);
+    EXPECT_FALSE(lid.activeSelf()) << "the new run starts with the lid off";
+    EXPECT_FLOAT_EQ(MachineY(), IngameManager::kMachinePlayingY) << "the old cover's leave slide never ran";
+  }
+
+  engine::GameObject& hand = world->CreateObject("Hand");
+  hand.transform().SetPosition({-3.0f, 1.0f, 0.0f});
+  witness->pivot = hand.transform();
+  ingame->OnEndLevel();
+  RunFrames(30);
+  Load();
+  RunFrames(60);
+  EXPECT_EQ(witness->drinks, 0) << "the hand-over was cut before the customer drank";
+  EXPECT_EQ(cupObject->transform().localPosition(), IngameManager::kCupStart);
+  EXPECT_FLOAT_EQ(CupScale(), 1.0f);
+
+  ingame->OnEndLevel();
+  RunFrames(62);
+  ASSERT_EQ(witness->drinks, 1);
+  Load();
+  witness->pendingDrink();  // the customer finishes the old drink after the new load
+  RunFrames(30);
+  EXPECT_FLOAT_EQ(CupScale(), 1.0f) << "the old run's end does not empty the new run's cup";
 }
 
 TEST_F(DrinkTest, LevelStagingGoesWithItsGameScene) {

@@ -8,6 +8,7 @@
 #include "drink/cup.h"
 #include "drink/fluid_holder.h"
 #include "drink_fixture.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace drink_test {
 namespace {
@@ -132,6 +133,61 @@ TEST_F(MachineTest, CoveringAnEmptyCupStillRunsTheWholeSequence) {
   EXPECT_LT(RunUntil([&] { return scored; }), 60 * 10);
   EXPECT_FLOAT_EQ(ingame.result, dm::FluidHolder::kShortWaterScore) << "no liquid, no toppings asked";
   EXPECT_FALSE(cup.isShaked);
+}
+
+// The cover hands its steps to the cup's lid tween and shake; tearing any of the three down on the way
+// (replay, skip or home in the middle of a cover) must leave nothing to run on a dead object.
+TEST_F(MachineTest, DestroyedMidCoverOrMidShakeNothingRunsOnTheDeadObject) {
+  enum class Victim { Machine, Cup, Level };
+  struct Case {
+    const char* label;
+    Victim victim;
+    int framesBeforeDestroy;  // 10: the lid is sliding; 40: the cup is shaking
+  };
+  const Case cases[] = {
+      {"machine mid-cover", Victim::Machine, 10}, {"machine mid-shake", Victim::Machine, 40},
+      {"cup mid-cover", Victim::Cup, 10},         {"cup mid-shake", Victim::Cup, 40},
+      {"level mid-cover", Victim::Level, 10},     {"level mid-shake", Victim::Level, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    engine::GameObject& level = world->CreateObject("Level");
+    dm::IngameManager& ingame = level.AddComponent<dm::IngameManager>();
+    engine::GameObject& glass = world->CreateObject("Cup");
+    glass.AddComponent<engine::Rigidbody2D>().SetBodyType(engine::RigidbodyType2D::Kinematic);
+    dm::Cup& cup = glass.AddComponent<dm::Cup>();
+    engine::GameObject& lid = world->CreateObject("Lid", &glass.transform());
+    cup.cupLidObj = lid;
+    cup.cupHeadRend = world->CreateObject("Head", &lid.transform()).AddComponent<engine::SpriteRenderer>();
+    ingame.cup = cup;
+    ingame.machine = *machine;
+    machine->cup = cup;
+    ingame.fluidHolder = world->CreateObject("Inner", &glass.transform()).AddComponent<dm::FluidHolder>();
+    bool scored = false;
+    ingame.onDrinkScored = {ingame, [&scored](float) { scored = true; }};
+    RunFrames(1);
+
+    machine->Cover();
+    RunFrames(c.framesBeforeDestroy);
+    EXPECT_EQ(cup.isShaked, c.framesBeforeDestroy > 30);
+    const engine::Ref<engine::GameObject> staged[] = {machine->gameObject(), glass, level};
+    switch (c.victim) {
+      case Victim::Machine:
+        world->DestroyImmediate(machine->gameObject());
+        break;
+      case Victim::Cup:
+        world->DestroyImmediate(glass);
+        break;
+      case Victim::Level:
+        world->DestroyImmediate(level);
+        break;
+    }
+    RunFrames(60 * 3);
+    EXPECT_FALSE(scored) << "the cover's last step ran without its machine, cup or level";
+    for (std::size_t i = 1; i < std::size(staged); ++i) {
+      if (engine::GameObject* object = staged[i].Get()) world->DestroyImmediate(*object);
+    }
+    if (!staged[0]) SetUp();  // a fresh machine for the next case
+  }
 }
 
 }  // namespace
