@@ -12,6 +12,7 @@
 #include "drink/cup.h"
 #include "drink/fluid_holder.h"
 #include "drink/topping.h"
+#include "engine/core/log.h"
 #include "fluid/fluxon_spawner.h"
 
 namespace dm {
@@ -48,7 +49,13 @@ engine::Routine Machine::SpawnToppingRoutine(int ID, eTypeTopping type) {
 void Machine::DropTopping(int ID, eTypeTopping type) {
   const std::string path = "Topping/" + std::string(ToppingFolder(type)) + "/" + std::to_string(ID);
   engine::GameObject* created = GameManager::InstantiateTemplate(path);
-  if (!created) return;  // every offered topping needs a template; a missing one just drops nothing
+  if (!created) {
+    // Every offered topping needs a template; a missing one drops nothing, said once per path.
+    if (reportedMissing.insert(path).second) {
+      engine::log::Warn("drink", "no topping template at '{}'; register it or remove the topping", path);
+    }
+    return;
+  }
   engine::Transform& placed = created->transform();
   if (engine::Transform* pivot = pivotSpawn.Get()) placed.SetPosition(pivot->position());
   placed.SetLocalScale(glm::vec3(1.0f));

@@ -8,6 +8,7 @@
 #include "drink/cup.h"
 #include "drink/fluid_holder.h"
 #include "drink_fixture.h"
+#include "engine/core/log_capture.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace drink_test {
@@ -110,8 +111,20 @@ TEST_F(MachineTest, AReusedToppingDropsFromRest) {
   EXPECT_LE(speed.y, 0.0f) << "only gravity moves it";
 }
 
-TEST_F(MachineTest, MissingToppingTemplateDropsNothing) {
-  EXPECT_EQ(Hold(9, eTypeTopping::Bottom, 0.6), 0u);
+TEST_F(MachineTest, MissingToppingTemplateDropsNothingAndSaysSoOncePerPath) {
+  engine::log::ScopedLogCapture capture;
+  EXPECT_EQ(Hold(9, eTypeTopping::Bottom, 1.2), 0u);  // three tries
+  EXPECT_EQ(Hold(9, eTypeTopping::Bottom, 0.0), 0u);
+  EXPECT_EQ(Hold(8, eTypeTopping::Top, 0.0), 0u);
+  std::vector<std::string> missing;
+  for (const engine::log::CapturedLine& line : capture.Lines()) {
+    if (line.module == "drink" && line.message.find("topping template") != std::string::npos) {
+      missing.push_back(line.message);
+    }
+  }
+  ASSERT_EQ(missing.size(), 2u);
+  EXPECT_NE(missing[0].find("'Topping/Bottom/9'"), std::string::npos);
+  EXPECT_NE(missing[1].find("'Topping/Top/8'"), std::string::npos);
 }
 
 TEST_F(MachineTest, CoveringAnEmptyCupStillRunsTheWholeSequence) {
