@@ -22,7 +22,7 @@ engine::Transform* TransformOf(const engine::Ref<C>& component) {
 }  // namespace
 
 void IngameManager::Start() {
-  loadLevelSubscription = engine::Subscription(world().events(), EventVariables::LoadLevel,
+  loadLevelSubscription = engine::Subscription(world().events(), *this, EventVariables::LoadLevel,
                                                [this](const engine::EventArgs&) { LoadLevel(); });
 }
 
