@@ -109,8 +109,9 @@ int ObjectPool::CountPooled(const Template& prefab) {
 
 int ObjectPool::CountSpawned(const Template& prefab) {
   int count = 0;
-  for (const auto& [object, copy] : instance().spawnedObjects)
+  for (const auto& [object, copy] : instance().spawnedObjects) {
     count += copy.prefab == &prefab && object ? 1 : 0;
+  }
   return count;
 }
 
