@@ -3,7 +3,7 @@
 
 A library (a folder of src/) may include its own headers and those of the libraries below it; its tests
 (tests/<library>) the same, plus tests/support and fixtures of their own folder or of a library below;
-tests/support only the engine; bench everything. Fails naming the file, the line and the forbidden edge,
+tests/support only the engine; bench and tests/e2e everything. Fails naming the file, the line and the forbidden edge,
 and fails on a loop in the graph. `--print` draws the graph with the includes that use each edge,
 `--dot` prints it for Graphviz.
 
@@ -132,7 +132,8 @@ class Checker:
             if os.path.isdir(os.path.join(src, entry)) and entry not in self.graph:
                 self.problems.append(f'src/{entry}: a folder that src/library_graph.txt does not name')
         for entry in sorted(os.listdir(tests)):
-            if os.path.isdir(os.path.join(tests, entry)) and entry not in self.graph and entry != 'support':
+            if os.path.isdir(os.path.join(tests, entry)) and entry not in self.graph \
+                    and entry not in ('support', 'e2e'):
                 self.problems.append(f'tests/{entry}: a folder that is neither a library nor support')
         for name in self.graph:
             visible = below(self.graph, name)
@@ -146,6 +147,10 @@ class Checker:
                             [os.path.join(tests, 'support')], 'tests/support')
         bench = os.path.join(self.root, 'bench')
         everything = set(self.graph)
+        # End-to-end checks drive the whole game, as the bench does.
+        e2e = os.path.join(tests, 'e2e')
+        for path in source_files(e2e):
+            self.check_file(path, None, everything | {'support'}, [e2e], 'tests/e2e')
         for path in source_files(bench):
             self.check_file(path, None, everything, [bench], 'bench')
         loop = find_loop({a: {b for (x, b) in self.used if x == a} for (a, _) in self.used})

@@ -41,10 +41,10 @@ engine::Routine LevelAutoPlayer::PlayOne(int level) {
   co_await engine::Wait(kSettleAfterPour);
   if (plan.dropToppings) co_await DropToppings();
   scored = false;
-  ingame.onDrinkScored = [this](float) { scored = true; };
+  ingame.onDrinkScored = {*this, [this](float) { scored = true; }};
   if (Machine* machine = ingame.machine.Get()) machine->Cover();
   co_await engine::Until([this] { return scored; });
-  ingame.onDrinkScored = nullptr;
+  ingame.onDrinkScored.Reset();
   if (onResult) onResult(level, ingame.result);
   // The hand-over and the end of the drink, as the customer scenes would run them.
   co_await engine::Wait(kDoorOpening);

@@ -72,7 +72,7 @@ void AddPanel(engine::World& world, engine::Transform& canvas) {
   tap.tf = button.transform();
   engine::Ref<engine::ui::Text> greetingRef(greeting);
   auto taps = std::make_shared<int>(0);
-  (void)tap.onClick().AddListener([greetingRef, taps] {
+  (void)tap.onClick().AddListener(greeting, [greetingRef, taps] {
     if (engine::ui::Text* text = greetingRef.Get()) text->SetText("Tapped " + std::to_string(++*taps) + "!");
   });
 }

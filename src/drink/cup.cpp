@@ -13,6 +13,7 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/world.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/tween/tweens.h"
 
 namespace dm {
@@ -31,9 +32,9 @@ void Cup::UnCover() {
   if (engine::GameObject* lid = cupLidObj.Get()) lid->SetActive(false);
 }
 
-void Cup::Cover(std::function<void()> evtStart, std::function<void()> evtEnd) {
+void Cup::Cover(engine::OwnedCallback<> evtStart, engine::OwnedCallback<> evtEnd) {
   auto afterLid = [this, evtStart = std::move(evtStart), evtEnd = std::move(evtEnd)]() mutable {
-    if (evtStart) evtStart();
+    evtStart();
     Shake(std::move(evtEnd));
   };
   if (engine::GameObject* lid = cupLidObj.Get()) lid->SetActive(true);
@@ -49,10 +50,25 @@ void Cup::Cover(std::function<void()> evtStart, std::function<void()> evtEnd) {
   engine::tween::Fade(*head, 1.0f, kLidSeconds);
   engine::Transform& headTF = head->transform();
   headTF.SetLocalPosition({0.0f, kLidStartY, 0.0f});
-  engine::tween::LocalMoveY(headTF, kLidRestY, kLidSeconds).OnComplete(std::move(afterLid));
+  engine::tween::LocalMoveY(headTF, kLidRestY, kLidSeconds).OnComplete(*this, std::move(afterLid));
 }
 
-void Cup::Shake(std::function<void()> onEnd) {
+void Cup::CancelCover() {
+  CancelInvokes();
+  if (engine::SpriteRenderer* head = cupHeadRend.Get()) {
+    world().tweens().Kill(*head);
+    world().tweens().Kill(head->transform());
+  }
+  if (isShaked) {
+    isShaked = false;
+    if (SoundManager* sound = SoundManager::instance()) sound->StopSoundMedium();
+    if (engine::Rigidbody2D* body = rb2D.Get()) body->MoveRotation(0.0f);
+  }
+  evt.Reset();
+  UnCover();
+}
+
+void Cup::Shake(engine::OwnedCallback<> onEnd) {
   isShaked = true;
   directionShake = 1;
   countShake = 0;
@@ -87,8 +103,8 @@ void Cup::EndShake() {
   isShaked = false;
   if (SoundManager* sound = SoundManager::instance()) sound->StopSoundMedium();
   // Taken out first: the handler may start the next step of the level, even a new shake.
-  std::function<void()> onEnd = std::exchange(evt, nullptr);
-  if (onEnd) onEnd();
+  const engine::OwnedCallback<> onEnd = std::exchange(evt, {});
+  onEnd();
 }
 
 void Cup::SpawnSticker(int ID) {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include "engine/routine/behaviour.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/owned_callback.h"
 
 namespace engine {
 class ParticleEffect;
@@ -35,14 +34,16 @@ class Cup final : public engine::Behaviour {
   float speedShake = 150.0f;
   float maxCountShake = 4.0f;
   engine::Ref<engine::Transform> stickerParent;
-  std::function<void()> evt;  ///< called when the shake ends
+  engine::OwnedCallback<> evt;  ///< called when the shake ends
 
   /// Hides the lid.
   void UnCover();
   /// Slides the lid on, calls evtStart, shakes, and calls evtEnd once the cup is upright again.
-  void Cover(std::function<void()> evtStart, std::function<void()> evtEnd);
+  void Cover(engine::OwnedCallback<> evtStart, engine::OwnedCallback<> evtEnd);
   /// Starts a shake that calls `onEnd` when over.
-  void Shake(std::function<void()> onEnd);
+  void Shake(engine::OwnedCallback<> onEnd);
+  /// Stops a cover or shake under way without calling its steps, and takes the lid off.
+  void CancelCover();
   /// Puts sticker `ID` on the cup.
   void SpawnSticker(int ID);
   /// Takes the first sticker off, if there is one.

@@ -11,6 +11,7 @@
 #include "drink/drink_run.h"
 #include "drink/fluid_holder.h"
 #include "drink/topping.h"
+#include "engine/core/log.h"
 #include "fluid/fluxon_spawner.h"
 
 namespace dm {
@@ -47,7 +48,13 @@ engine::Routine Machine::SpawnToppingRoutine(int ID, eTypeTopping type) {
 void Machine::DropTopping(int ID, eTypeTopping type) {
   const std::string path = "Topping/" + std::string(ToppingFolder(type)) + "/" + std::to_string(ID);
   engine::GameObject* created = GameManager::InstantiateTemplate(path);
-  if (!created) return;  // every offered topping needs a template; a missing one just drops nothing
+  if (!created) {
+    // Every offered topping needs a template; a missing one drops nothing, said once per path.
+    if (reportedMissing.insert(path).second) {
+      engine::log::Warn("drink", "no topping template at '{}'; register it or remove the topping", path);
+    }
+    return;
+  }
   engine::Transform& placed = created->transform();
   if (engine::Transform* pivot = pivotSpawn.Get()) placed.SetPosition(pivot->position());
   placed.SetLocalScale(glm::vec3(1.0f));
@@ -88,15 +95,16 @@ void Machine::Cover() {
   Cup* glass = cup.Get();
   if (!glass) return;
   // The screens, the staging and the scoring belong to the level run above; the machine only reports.
-  auto evtStart = [this] {
+  // Both steps belong to this machine's cover: a machine torn down mid-cover ends the sequence.
+  engine::OwnedCallback<> evtStart(*this, [this] {
     std::optional<glm::vec4> mixed;
     if (Fluxon_Spawner* spawner = waterSpawner.Get()) mixed = spawner->MixColor(2.0f);
     if (DrinkRun* run = CurrentDrinkRun()) run->OnDrinkCovered(mixed);
-  };
-  auto evtEnd = [] {
+  });
+  engine::OwnedCallback<> evtEnd(*this, [] {
     if (DrinkRun* run = CurrentDrinkRun()) run->OnDrinkShaken();
-  };
-  glass->Cover(evtStart, evtEnd);
+  });
+  glass->Cover(std::move(evtStart), std::move(evtEnd));
 }
 
 }  // namespace dm

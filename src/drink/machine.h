@@ -1,6 +1,8 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/game/level_types.h"
@@ -49,6 +51,8 @@ class Machine final : public engine::Behaviour {
  private:
   engine::Routine SpawnToppingRoutine(int ID, eTypeTopping type);
   void DropTopping(int ID, eTypeTopping type);
+
+  std::unordered_set<std::string> reportedMissing;  // topping paths already logged as missing
 };
 
 }  // namespace dm

@@ -54,8 +54,8 @@ void ToppingBottom::OnCollisionEnter2D(const engine::Collision2D& collision) {
 void ToppingTop::Start() {
   rb = gameObject().GetComponent<engine::Rigidbody2D>();
   // Kept for the cover step to hook into later; nothing needs to happen on it yet.
-  coverCup =
-      engine::Subscription(world().events(), EventVariables::CoverCup, [](const engine::EventArgs&) {});
+  coverCup = engine::Subscription(world().events(), *this, EventVariables::CoverCup,
+                                  [](const engine::EventArgs&) {});
 }
 
 void ToppingTop::FixedUpdate() {

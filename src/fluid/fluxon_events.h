@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/scene/owned_callback.h"
+
 namespace engine {
 class GameObject;
 }
@@ -13,15 +15,15 @@ class GameObject;
 namespace dm {
 
 /// Listeners wired to one event of the fluid package, called in the order they were added.
-/// Raising an event that has no listener does nothing.
+/// Raising an event that has no listener does nothing; a listener whose owner is gone is skipped.
 template <class... Args>
 class ListenerList {
  public:
-  using Listener = std::function<void(Args...)>;
+  using Listener = engine::OwnedCallback<Args...>;
 
-  /// Adds a listener; one added while the event is being raised first runs at the next raise.
-  void AddListener(Listener listener) {
-    listeners.push_back(std::make_unique<Listener>(std::move(listener)));
+  /// Adds a listener living as long as `owner`; one added while the event is raised first runs at the next.
+  void AddListener(const engine::Object& owner, std::function<void(Args...)> listener) {
+    listeners.push_back(std::make_unique<Listener>(owner, std::move(listener)));
   }
   /// Removes every listener; not allowed from inside one of them.
   void RemoveAllListeners() noexcept {
@@ -36,7 +38,7 @@ class ListenerList {
     ++raising;
     // Boxed listeners stay put if one of them adds another and the list grows.
     const std::size_t count = listeners.size();
-    for (std::size_t i = 0; i < count; ++i) (*listeners[i])(args...);
+    for (std::size_t i = 0; i < count; ++i) (void)(*listeners[i])(args...);
     --raising;
   }
 

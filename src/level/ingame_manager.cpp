@@ -9,6 +9,7 @@
 #include "drink/fluid_holder.h"
 #include "drink/machine.h"
 #include "engine/scene/world.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/tween/tweens.h"
 
 namespace dm {
@@ -30,7 +31,7 @@ void IngameManager::Awake() {
 }
 
 void IngameManager::Start() {
-  loadLevelSubscription = engine::Subscription(world().events(), EventVariables::LoadLevel,
+  loadLevelSubscription = engine::Subscription(world().events(), *this, EventVariables::LoadLevel,
                                                [this](const engine::EventArgs&) { LoadLevel(); });
 }
 
@@ -45,7 +46,26 @@ void IngameManager::LoadLevel() {
   }
 }
 
+engine::OwnedCallback<> IngameManager::ForThisRun(std::function<void()> step) {
+  return {*this, [this, run = stagingRun, step = std::move(step)] {
+            if (run == stagingRun) step();
+          }};
+}
+
+void IngameManager::CancelStaging() {
+  ++stagingRun;
+  engine::TweenManager& tweens = world().tweens();
+  if (engine::Transform* machineTF = TransformOf(machine)) tweens.Kill(*machineTF);
+  if (engine::Transform* table = tableTF.Get()) tweens.Kill(*table);
+  if (engine::Transform* cupTF = TransformOf(cup)) tweens.Kill(*cupTF);
+  if (Cup* glass = cup.Get()) glass->CancelCover();
+  if (Machine* dispenser = machine.Get()) dispenser->StopSimulateSpawnTopping();
+  // A drink cut off mid hand-over is frozen into the cup; the next run starts from an empty one.
+  if (handOverPending) AfterDrink();
+}
+
 void IngameManager::OnPreStartLevel() {
+  CancelStaging();
   if (engine::Transform* machineTF = TransformOf(machine)) machineTF->SetLocalPosition(kMachineHidden);
   if (engine::Transform* table = tableTF.Get()) table->SetLocalPosition(kTableHidden);
   if (Cup* glass = cup.Get()) {
@@ -59,9 +79,7 @@ void IngameManager::StageLevelStart(bool newTheme) {
   OnPreStartLevel();
   CustomerScenes* scenes = cutScenes.Get();
   if (newTheme && scenes) {
-    scenes->OnStartSceneSpecial([] {
-      if (IngameManager* manager = IngameManager::Existing()) manager->OnStartLevel();
-    });
+    scenes->OnStartSceneSpecial(ForThisRun([this] { OnStartLevel(); }));
     return;
   }
   if (scenes) scenes->OnStartSceneNormal();
@@ -75,7 +93,7 @@ void IngameManager::OnStartLevel() {
   if (engine::Transform* table = tableTF.Get())
     engine::tween::LocalMoveY(*table, kTablePlayingY, kEnterSeconds);
   if (engine::Transform* cupTF = TransformOf(cup)) {
-    engine::tween::Scale(*cupTF, 1.0f, kEnterSeconds).OnComplete([this] {
+    engine::tween::Scale(*cupTF, 1.0f, kEnterSeconds).OnComplete(*this, [this] {
       if (InLevelScreen* screen = ingameMenu.Get()) screen->Show();
     });
   }
@@ -99,10 +117,11 @@ void IngameManager::OnEndLevel() {
       engine::tween::Rotate(*cupTF, pivot->localEulerAngles(), kHandOverSeconds);
     }
   }
+  handOverPending = true;
   if (FluidHolder* holder = fluidHolder.Get()) holder->Resize(kHandOverScale, kHandOverSeconds);
-  engine::tween::Scale(*cupTF, kHandOverScale, kHandOverSeconds).OnComplete([this] {
+  engine::tween::Scale(*cupTF, kHandOverScale, kHandOverSeconds).OnComplete(*this, [this] {
     if (CustomerScenes* drinking = cutScenes.Get()) {
-      drinking->CharacterDrink([this] { AfterDrink(); });
+      drinking->CharacterDrink(ForThisRun([this] { AfterDrink(); }));
     } else {
       AfterDrink();
     }
@@ -141,6 +160,7 @@ void IngameManager::OnDrinkShaken() {
 }
 
 void IngameManager::AfterDrink() {
+  handOverPending = false;
   if (Machine* dispenser = machine.Get()) dispenser->ResetAll();
   if (engine::Transform* cupTF = TransformOf(cup)) cupTF->SetLocalScale(glm::vec3(0.0f));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 
@@ -8,6 +9,7 @@
 #include "core/services/singleton.h"
 #include "drink/drink_run.h"
 #include "engine/events/subscription.h"
+#include "engine/scene/owned_callback.h"
 
 namespace engine {
 class Transform;
@@ -50,15 +52,20 @@ class IngameManager final : public Singleton<IngameManager>, public DrinkRun, pu
   ComponentLink<InLevelScreen> ingameMenu;
   ComponentLink<CustomerScenes> cutScenes;
   /// Runs after the shaken drink has been scored (with `result` set), before the end scene starts.
-  std::function<void(float)> onDrinkScored;
+  engine::OwnedCallback<float> onDrinkScored;
 
   /// A manager of the game scene: it goes with the scene whose machine and cup it stages.
   IngameManager() { canDestroyOnLoad = true; }
 
   /// Puts the cup back at its start position and rotation ("LoadLevel" handler).
   void LoadLevel();
-  /// Hides the play set-up at once.
+  /// Ends the staging of the run under way (slides, cover, shake, hand-over) and hides the play set-up at
+  /// once: every load starts from here.
   void OnPreStartLevel();
+  /// Stops every staging animation and pending step of the run under way; the stage stays where it is.
+  void CancelStaging();
+  /// A step of the current run: it does nothing once a new load has cancelled the run or this is gone.
+  [[nodiscard]] engine::OwnedCallback<> ForThisRun(std::function<void()> step);
   /// Brings machine, table and cup in over 0.25 s, then shows the in-level screen.
   void OnStartLevel();
   /// Takes machine and table away over 0.5 s.
@@ -90,6 +97,8 @@ class IngameManager final : public Singleton<IngameManager>, public DrinkRun, pu
   void AfterDrink();
 
   engine::Subscription loadLevelSubscription;
+  std::uint32_t stagingRun = 0;  // counts cancelled runs; a step of an older run does nothing
+  bool handOverPending = false;  // the drink is frozen into the cup and not yet drunk
 };
 
 }  // namespace dm

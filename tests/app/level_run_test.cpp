@@ -55,6 +55,37 @@ class LevelRun : public ::testing::Test {
     return results;
   }
 
+  // Replay and skip: loads `level` by hand, cuts into its staging (0.1 s in, or in the leave slide) with
+  // the auto player's own load, and returns what the recipe pour then scores.
+  float PlayAfterACutLoad(int level, bool duringLeaveSlide) {
+    dm::app::BuildLevelRunScene(*world, {});  // the stage; nothing to play yet
+    world->Frame(1.0 / 60.0);
+    dm::UserConfig::Instance().SetCurLevel(level);
+    dm::GameManager::Instance().LoadLevel();
+    if (duringLeaveSlide) {
+      RunFrames(30);
+      dm::IngameManager::Instance().OnPreEndLevel();
+      RunFrames(12);
+    } else {
+      RunFrames(6);
+    }
+    auto& player = world->CreateObject("Replay").AddComponent<LevelAutoPlayer>();
+    player.levels = {level};
+    float scored = -1.0f;
+    bool finished = false;
+    player.onResult = [&scored](int, float result) { scored = result; };
+    player.onFinished = [&finished] { finished = true; };
+    RunFrames(30);
+    const engine::Transform& machine = dm::IngameManager::Instance().machine->transform();
+    EXPECT_FLOAT_EQ(machine.localPosition().y, dm::IngameManager::kMachinePlayingY) << "the machine is back";
+    for (int frame = 0; frame < 60 * 60 && !finished; ++frame) world->Frame(1.0 / 60.0);
+    EXPECT_TRUE(finished);
+    return scored;
+  }
+  void RunFrames(int count) {
+    for (int i = 0; i < count; ++i) world->Frame(1.0 / 60.0);
+  }
+
   dm::test::TempFolder folder;
   std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
   std::unique_ptr<engine::PhysicsWorld2D> physics = std::make_unique<engine::PhysicsWorld2D>(*world);
@@ -84,6 +115,14 @@ TEST_F(LevelRun, OnlyTheFirstColourOfATwoColourLevelLoses) {
   const std::map<int, float> results = Play({4}, plan);
   ASSERT_EQ(results.count(4), 1u);
   EXPECT_LT(results.at(4), dm::IngameManager::kWinResult);
+}
+
+TEST_F(LevelRun, ALoadCutIntoTheStagingBeforeItStillWins) {
+  EXPECT_GE(PlayAfterACutLoad(6, false), dm::IngameManager::kWinResult) << "double load 0.1 s apart";
+}
+
+TEST_F(LevelRun, ALoadDuringTheLeaveSlideStillWins) {
+  EXPECT_GE(PlayAfterACutLoad(6, true), dm::IngameManager::kWinResult);
 }
 
 // Liquid or toppings left under the cup after a drink would be dragged by the next shake.

@@ -14,7 +14,9 @@ namespace {
 /// A cup on a kinematic body, as the game scene holds it.
 class CupTest : public DrinkTest {
  protected:
-  CupTest() {
+  CupTest() { BuildCup(); }
+
+  void BuildCup() {
     engine::GameObject& object = world->CreateObject("cup");
     object.AddComponent<engine::Rigidbody2D>().SetBodyType(engine::RigidbodyType2D::Kinematic);
     cup = &object.AddComponent<dm::Cup>();
@@ -44,7 +46,7 @@ class CupTest : public DrinkTest {
 TEST_F(CupTest, UprightCupWithNoSwingsToMakeEndsAtTheFirstStep) {
   cup->maxCountShake = 0.0f;
   int ended = 0;
-  cup->Shake([&ended] { ++ended; });
+  cup->Shake({*cup, [&ended] { ++ended; }});
   Step();
   EXPECT_EQ(ended, 1);
   EXPECT_FALSE(cup->isShaked);
@@ -59,7 +61,7 @@ TEST_F(CupTest, ShakeSwingsInEvenStepsAndTurnsBackPastTheLimit) {
   cup->maxCountShake = 2.0f;
   ASSERT_FLOAT_EQ(world->time().fixedDeltaTime, 0.02f);
   int ended = 0;
-  cup->Shake([&ended] { ++ended; });
+  cup->Shake({*cup, [&ended] { ++ended; }});
 
   std::vector<float> expected;
   for (float angle = 3.0f; angle <= 18.0f; angle += 3.0f) expected.push_back(angle);    // out to 18
@@ -79,7 +81,7 @@ TEST_F(CupTest, ShakeReadsAnglesAboveHalfATurnAsNegative) {
   cup->maxCountShake = 1.0f;
   BodyOf(*cup).MoveRotation(350.0f);
   Step();
-  cup->Shake([] {});
+  cup->Shake({*cup, [] {}});
   Step();
   // -10 is inside the limit: the cup keeps turning the same way, towards upright.
   EXPECT_NEAR(BodyOf(*cup).rotation(), -7.0f, 1e-3f);
@@ -91,8 +93,8 @@ TEST_F(CupTest, CoverSlidesTheLidOnThenStartsThenShakesThenEnds) {
   ASSERT_FALSE(cup->cupLidObj->activeSelf());
   std::vector<std::string> journal;
   const double coveredAt = world->time().time;
-  cup->Cover([&] { journal.push_back(cup->isShaked ? "start while shaking" : "start"); },
-             [&] { journal.push_back(cup->isShaked ? "end while shaking" : "end"); });
+  cup->Cover({*cup, [&] { journal.push_back(cup->isShaked ? "start while shaking" : "start"); }},
+             {*cup, [&] { journal.push_back(cup->isShaked ? "end while shaking" : "end"); }});
   EXPECT_TRUE(cup->cupLidObj->activeSelf());
   EXPECT_FLOAT_EQ(cup->cupHeadRend->color().a, dm::Cup::kLidStartAlpha);
   EXPECT_FLOAT_EQ(cup->cupHeadRend->transform().localPosition().y, dm::Cup::kLidStartY);
@@ -116,9 +118,51 @@ TEST_F(CupTest, CoverWithoutLidOrBodyStillStartsAndEnds) {
     SCOPED_TRACE(withBody ? "with body" : "without body");
     if (!withBody) cup->rb2D = nullptr;
     std::vector<std::string> journal;
-    cup->Cover([&] { journal.push_back("start"); }, [&] { journal.push_back("end"); });
+    cup->Cover({*cup, [&] { journal.push_back("start"); }}, {*cup, [&] { journal.push_back("end"); }});
     RunUntilJournal(journal, 2);
     EXPECT_EQ(journal, (std::vector<std::string>{"start", "end"}));
+  }
+}
+
+// Steps owned by another object (the machine in the game) end with it or with the cup, whichever goes.
+TEST_F(CupTest, DestroyedMidCoverOrMidShakeNothingRunsOnTheDeadObject) {
+  enum class Victim { Cup, StepOwner };
+  struct Case {
+    const char* label;
+    Victim victim;
+    int framesBeforeDestroy;  // 10: the lid is sliding; 40: the cup is shaking
+  };
+  const Case cases[] = {{"cup mid-cover", Victim::Cup, 10},
+                        {"cup mid-shake", Victim::Cup, 40},
+                        {"owner mid-cover", Victim::StepOwner, 10},
+                        {"owner mid-shake", Victim::StepOwner, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    engine::GameObject& owner = world->CreateObject("owner");
+    const engine::Ref<engine::GameObject> ownerRef = owner;
+    const engine::Ref<dm::Cup> cupRef = *cup;
+    std::vector<std::string> journal;
+    cup->maxCountShake = 4.0f;
+    cup->Cover(
+        {owner, [&, ownerRef] { journal.push_back(ownerRef ? "start" : "start on a dead owner"); }},
+        {owner, [&, ownerRef, cupRef] { journal.push_back(ownerRef && cupRef ? "end" : "end, dead"); }});
+    RunFrames(c.framesBeforeDestroy);
+    EXPECT_EQ(cup->isShaked, c.framesBeforeDestroy > 30);
+    if (c.victim == Victim::Cup) {
+      world->DestroyImmediate(cup->gameObject());
+    } else {
+      world->DestroyImmediate(owner);
+    }
+    RunFrames(120);
+    EXPECT_EQ(journal,
+              c.framesBeforeDestroy > 30 ? std::vector<std::string>{"start"} : std::vector<std::string>{});
+    if (cupRef) {
+      EXPECT_FALSE(cup->isShaked) << "a shake whose end step is gone still stops";
+      world->DestroyImmediate(cup->gameObject());
+    } else {
+      world->DestroyImmediate(owner);
+    }
+    BuildCup();
   }
 }
 

@@ -8,6 +8,8 @@
 #include "drink/fluid_holder.h"
 #include "drink_fixture.h"
 #include "staged_run.h"
+#include "engine/core/log_capture.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace drink_test {
 namespace {
@@ -109,8 +111,20 @@ TEST_F(MachineTest, AReusedToppingDropsFromRest) {
   EXPECT_LE(speed.y, 0.0f) << "only gravity moves it";
 }
 
-TEST_F(MachineTest, MissingToppingTemplateDropsNothing) {
-  EXPECT_EQ(Hold(9, eTypeTopping::Bottom, 0.6), 0u);
+TEST_F(MachineTest, MissingToppingTemplateDropsNothingAndSaysSoOncePerPath) {
+  engine::log::ScopedLogCapture capture;
+  EXPECT_EQ(Hold(9, eTypeTopping::Bottom, 1.2), 0u);  // three tries
+  EXPECT_EQ(Hold(9, eTypeTopping::Bottom, 0.0), 0u);
+  EXPECT_EQ(Hold(8, eTypeTopping::Top, 0.0), 0u);
+  std::vector<std::string> missing;
+  for (const engine::log::CapturedLine& line : capture.Lines()) {
+    if (line.module == "drink" && line.message.find("topping template") != std::string::npos) {
+      missing.push_back(line.message);
+    }
+  }
+  ASSERT_EQ(missing.size(), 2u);
+  EXPECT_NE(missing[0].find("'Topping/Bottom/9'"), std::string::npos);
+  EXPECT_NE(missing[1].find("'Topping/Top/8'"), std::string::npos);
 }
 
 TEST_F(MachineTest, CoveringAnEmptyCupReportsTheCoverThenTheEndOfTheShakeToTheRun) {
@@ -131,6 +145,62 @@ TEST_F(MachineTest, CoveringAnEmptyCupReportsTheCoverThenTheEndOfTheShakeToTheRu
   EXPECT_EQ(run.shakes, 1);
   EXPECT_FALSE(run.mixedColour) << "a machine without a spout mixes nothing";
   EXPECT_FALSE(cup.isShaked);
+}
+
+// The cover hands its steps to the cup's lid tween and shake; tearing any of the three down on the way
+// (replay, skip or home in the middle of a cover) must leave nothing to run on a dead object.
+TEST_F(MachineTest, DestroyedMidCoverOrMidShakeNothingRunsOnTheDeadObject) {
+  enum class Victim { Machine, Cup, Level };
+  struct Case {
+    const char* label;
+    Victim victim;
+    int framesBeforeDestroy;  // 10: the lid is sliding; 40: the cup is shaking
+  };
+  const Case cases[] = {
+      {"machine mid-cover", Victim::Machine, 10}, {"machine mid-shake", Victim::Machine, 40},
+      {"cup mid-cover", Victim::Cup, 10},         {"cup mid-shake", Victim::Cup, 40},
+      {"level mid-cover", Victim::Level, 10},     {"level mid-shake", Victim::Level, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    engine::GameObject& level = world->CreateObject("Level");
+    StagedRun& run = level.AddComponent<StagedRun>();
+    engine::GameObject& glass = world->CreateObject("Cup");
+    glass.AddComponent<engine::Rigidbody2D>().SetBodyType(engine::RigidbodyType2D::Kinematic);
+    dm::Cup& cup = glass.AddComponent<dm::Cup>();
+    engine::GameObject& lid = world->CreateObject("Lid", &glass.transform());
+    cup.cupLidObj = lid;
+    cup.cupHeadRend = world->CreateObject("Head", &lid.transform()).AddComponent<engine::SpriteRenderer>();
+    run.cup = cup;
+    run.machine = *machine;
+    machine->cup = cup;
+    run.fluidHolder = world->CreateObject("Inner", &glass.transform()).AddComponent<dm::FluidHolder>();
+    RunFrames(1);
+
+    machine->Cover();
+    RunFrames(c.framesBeforeDestroy);
+    EXPECT_EQ(cup.isShaked, c.framesBeforeDestroy > 30);
+    const engine::Ref<engine::GameObject> staged[] = {machine->gameObject(), glass, level};
+    switch (c.victim) {
+      case Victim::Machine:
+        world->DestroyImmediate(machine->gameObject());
+        break;
+      case Victim::Cup:
+        world->DestroyImmediate(glass);
+        break;
+      case Victim::Level:
+        world->DestroyImmediate(level);
+        break;
+    }
+    RunFrames(60 * 3);
+    // A level torn down takes the run with it; the cover's last step then finds no run to report to.
+    if (c.victim != Victim::Level) {
+      EXPECT_EQ(run.shakes, 0) << "the cover's last step ran without its machine or cup";
+    }
+    for (std::size_t i = 1; i < std::size(staged); ++i) {
+      if (engine::GameObject* object = staged[i].Get()) world->DestroyImmediate(*object);
+    }
+    if (!staged[0]) SetUp();  // a fresh machine for the next case
+  }
 }
 
 }  // namespace

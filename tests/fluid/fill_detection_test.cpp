@@ -68,7 +68,7 @@ TEST_F(FillDetection, FiresOnceInTheFirstStepWithEightyCollidersUntilReArmed) {
   auto& probe = world->CreateObject("probe").AddComponent<OverlapProbe>();
   probe.Watch(*shape, *physics, 80);
   std::vector<int> firedAtStep;
-  spawner.OnValidateShapeFill.AddListener([&](engine::GameObject* self, engine::GameObject* filled) {
+  spawner.OnValidateShapeFill.AddListener(spawner, [&](engine::GameObject* self, engine::GameObject* filled) {
     EXPECT_EQ(self, &spawner.gameObject());
     EXPECT_EQ(filled, &shape->gameObject());
     firedAtStep.push_back(probe.steps);
@@ -89,7 +89,8 @@ TEST_F(FillDetection, FiresOnceInTheFirstStepWithEightyCollidersUntilReArmed) {
 TEST_F(FillDetection, ReArmingAListOfAnotherLengthLeavesOnlyEmptySlots) {
   Fluxon_Spawner& spawner = PouringIntoWatchedCup();  // three shapes wanted, one given
   int fired = 0;
-  spawner.OnValidateShapeFill.AddListener([&](engine::GameObject*, engine::GameObject*) { ++fired; });
+  spawner.OnValidateShapeFill.AddListener(spawner,
+                                          [&](engine::GameObject*, engine::GameObject*) { ++fired; });
   spawner.SimulateSpawnWater();
   RunFrames(240);
   EXPECT_EQ(fired, 0);
@@ -111,8 +112,8 @@ TEST_F(FillDetection, ColliderTriggerComparesTaggedParticlesWithTheFillersCount)
   auto& trigger = area.gameObject().AddComponent<dm::ColliderTrigger>();
   trigger.colliderFiller = filler;
   trigger.check = true;
-  trigger.onTrue.AddListener([&] { raised.emplace_back("true"); });
-  trigger.onFalse.AddListener([&] { raised.emplace_back("false"); });
+  trigger.onTrue.AddListener(trigger, [&] { raised.emplace_back("true"); });
+  trigger.onFalse.AddListener(trigger, [&] { raised.emplace_back("false"); });
   auto& idle =
       Box("idle area", {0.0f, 0.0f}, {10.0f, 10.0f}, true).gameObject().AddComponent<dm::ColliderTrigger>();
   idle.colliderFiller = filler;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/sprite_renderer.h"
 #include "fluid/color_picker.h"
-#include "engine/render/mesh_renderer.h"
 #include "fluid/render/resize_quad_effect_controller.h"
 #include "fluid_fixture.h"
 
@@ -78,7 +78,7 @@ TEST_F(FluxonColour, MixColorAveragesActiveParticlesAtOnceAndShowsItHalfASecondL
   PourFast(spawner, 5);
   ASSERT_EQ(CountActive(spawner), 10);
   std::optional<glm::vec4> reported;
-  spawner.OnMixColor.AddListener([&](const glm::vec4& mean) { reported = mean; });
+  spawner.OnMixColor.AddListener(spawner, [&](const glm::vec4& mean) { reported = mean; });
 
   const glm::vec4 purple{0.5f, 0.0f, 0.5f, 1.0f};
   EXPECT_EQ(spawner.MixColor(2.0f), purple);
@@ -94,7 +94,7 @@ TEST_F(FluxonColour, MixColorAveragesActiveParticlesAtOnceAndShowsItHalfASecondL
 TEST_F(FluxonColour, MixColorWithoutActiveParticlesChangesNothing) {
   Fluxon_Spawner& spawner = StartedSpawner();
   bool reported = false;
-  spawner.OnMixColor.AddListener([&](const glm::vec4&) { reported = true; });
+  spawner.OnMixColor.AddListener(spawner, [&](const glm::vec4&) { reported = true; });
   EXPECT_FALSE(spawner.MixColor(2.0f).has_value());
   EXPECT_FALSE(reported);
 }

@@ -172,14 +172,15 @@ TEST_F(FluxonEmission, TimedEmissionWithoutLoopRaisesStartEachParticleAndEndOnce
   spawner.LifeTime = 0.0f;
   spawner.DelayBetweenParticles = 0.0005f;
   std::vector<std::string> events;
-  spawner.OnSpawnerAboutStart.AddListener([&](engine::GameObject* self, engine::GameObject* second) {
+  spawner.OnSpawnerAboutStart.AddListener(spawner, [&](engine::GameObject* self, engine::GameObject* second) {
     events.push_back(self == &spawner.gameObject() && second == nullptr ? "start" : "start?");
   });
-  spawner.OnSpawnerEmitingParticle.AddListener([&](engine::GameObject*, engine::GameObject* particle) {
+  spawner.OnSpawnerEmitingParticle.AddListener(spawner, [&](engine::GameObject*,
+                                                            engine::GameObject* particle) {
     events.push_back(particle->GetComponent<MetaballParticleClass>()->Active() ? "particle" : "particle?");
   });
   spawner.OnSpawnerAboutEnd.AddListener(
-      [&](engine::GameObject*, engine::GameObject*) { events.push_back("end"); });
+      spawner, [&](engine::GameObject*, engine::GameObject*) { events.push_back("end"); });
   spawner.Spawn(6, glm::vec3(0.0f));
   RunFrames(20);
   std::vector<std::string> expected{"start"};

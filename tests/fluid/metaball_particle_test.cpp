@@ -164,9 +164,10 @@ TEST_F(MetaballParticle, ContactIsForwardedToTheSpawnersCollisionEvent) {
   Box("floor", {0.0f, -0.5f}, {10.0f, 1.0f});
   Fluxon_Spawner& spawner = MakeSpawner({0.0f, 3.0f});
   std::vector<std::pair<engine::GameObject*, std::string>> touches;
-  spawner.OnCollisionEnterList.AddListener([&](engine::GameObject* particle, engine::GameObject* other) {
-    touches.emplace_back(particle, other->Name());
-  });
+  spawner.OnCollisionEnterList.AddListener(spawner,
+                                           [&](engine::GameObject* particle, engine::GameObject* other) {
+                                             touches.emplace_back(particle, other->Name());
+                                           });
   MetaballParticleClass& particle = PourOne(spawner);
   RunFrames(30);
   ASSERT_FALSE(touches.empty());

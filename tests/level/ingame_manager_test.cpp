@@ -7,7 +7,9 @@
 #include "drink/drink_fixture.h"
 #include "drink/fluid_holder.h"
 #include "drink/machine.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/tween/tween_manager.h"
 
 namespace drink_test {
 namespace {
@@ -23,17 +25,17 @@ class StageWitness final : public engine::Behaviour, public dm::InLevelScreen, p
   int drinks = 0;
   int quietSetUps = 0;
   engine::Ref<engine::Transform> pivot;
-  std::function<void()> pendingDrink;
-  std::function<void()> pendingEntrance;
+  engine::OwnedCallback<> pendingDrink;
+  engine::OwnedCallback<> pendingEntrance;
 
   void Show() override { ++shown; }
   void Hide() override { ++hidden; }
   [[nodiscard]] int StateTut() const override { return 0; }
   void SetStateTutorial(int, glm::vec2) override {}
-  void OnStartSceneSpecial(std::function<void()> onDone) override { pendingEntrance = std::move(onDone); }
+  void OnStartSceneSpecial(engine::OwnedCallback<> onDone) override { pendingEntrance = std::move(onDone); }
   void OnStartSceneNormal() override { ++quietSetUps; }
   void OnEndScene() override { ++endScenes; }
-  void CharacterDrink(std::function<void()> evt) override {
+  void CharacterDrink(engine::OwnedCallback<> evt) override {
     ++drinks;
     pendingDrink = std::move(evt);
   }
@@ -62,6 +64,14 @@ class IngameManagerTest : public DrinkTest {
     RunFrames(1);
   }
   [[nodiscard]] float CupScale() const { return cupObject->transform().localScale().x; }
+  // What a level load asks of the staging, in the game manager's order.
+  void Load() {
+    ingame->OnPreStartLevel();
+    ingame->OnStartLevel();
+    world->events().Emit("LoadLevel");
+  }
+  [[nodiscard]] float MachineY() const { return machineObject->transform().localPosition().y; }
+  [[nodiscard]] float TableY() const { return table->transform().localPosition().y; }
 
   IngameManager* ingame = nullptr;
   engine::GameObject* machineObject = nullptr;
@@ -124,7 +134,7 @@ TEST_F(IngameManagerTest, HandOverTurnsTheCupOnlyForATiltedPivotThenDrinksAndRes
     EXPECT_NEAR(cupObject->transform().localEulerAngles().z, tilt == 0.0f ? 4.0f : tilt, 1e-3f);
     ASSERT_TRUE(witness->pendingDrink);
     witness->pendingDrink();
-    witness->pendingDrink = nullptr;
+    witness->pendingDrink.Reset();
     EXPECT_EQ(CupScale(), 0.0f) << "the drink is gone";
   }
   EXPECT_EQ(witness->drinks, 2);
@@ -160,13 +170,91 @@ TEST_F(IngameManagerTest, ACoveredEmptyCupIsScoredThenHandedToTheEndScene) {
   machine.cup = cup;
   ingame->result = -1.0f;
   float scored = -1.0f;
-  ingame->onDrinkScored = [&scored](float result) { scored = result; };
+  ingame->onDrinkScored = {*ingame, [&scored](float result) { scored = result; }};
   machine.Cover();
   EXPECT_LT(RunUntil([&] { return witness->endScenes > 0; }), 60 * 10);
   EXPECT_FLOAT_EQ(ingame->result, dm::FluidHolder::kShortWaterScore) << "no liquid, no toppings asked";
   EXPECT_FLOAT_EQ(scored, ingame->result) << "scored before the end scene starts";
   EXPECT_EQ(witness->hidden, 1) << "the in-level screen leaves when the lid goes on";
   EXPECT_FALSE(cup.isShaked);
+}
+
+// Replay and skip load a level while the previous load is still staging: the new load takes over.
+TEST_F(IngameManagerTest, ANewLoadCancelsTheStagingOfTheOldOne) {
+  struct Case {
+    const char* label;
+    int framesBeforeLeave;  // -1: no leave slide, a second load 0.1 s after the first
+    int framesIntoLeave;
+    int shownBeforeSecondLoad;
+  };
+  const Case cases[] = {{"double load 0.1 s apart", -1, 0, 0},
+                        {"load early in the leave slide", 20, 5, 1},
+                        {"load late in the leave slide", 20, 28, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    witness->shown = 0;
+    Load();
+    if (c.framesBeforeLeave < 0) {
+      RunFrames(6);
+    } else {
+      RunFrames(c.framesBeforeLeave);
+      ingame->OnPreEndLevel();
+      RunFrames(c.framesIntoLeave);
+    }
+    EXPECT_EQ(witness->shown, c.shownBeforeSecondLoad);
+    Load();
+    EXPECT_EQ(MachineY(), IngameManager::kMachineHidden.y) << "every load starts from the start pose";
+    EXPECT_EQ(CupScale(), 0.0f);
+    RunFrames(60);
+    EXPECT_EQ(witness->shown, c.shownBeforeSecondLoad + 1) << "the in-level screen once per finished load";
+    EXPECT_FLOAT_EQ(MachineY(), IngameManager::kMachinePlayingY);
+    EXPECT_FLOAT_EQ(TableY(), IngameManager::kTablePlayingY);
+    EXPECT_FLOAT_EQ(CupScale(), 1.0f);
+    EXPECT_EQ(world->tweens().AliveCount(), 0u);
+  }
+}
+
+TEST_F(IngameManagerTest, ALoadCutsACoverOrAHandOverShortAndItsStepsNeverRun) {
+  dm::Machine& machine = *ingame->machine;
+  machine.cup = *ingame->cup;
+  engine::GameObject& lid = world->CreateObject("Lid", &cupObject->transform());
+  ingame->cup->cupLidObj = lid;
+  ingame->cup->cupHeadRend =
+      world->CreateObject("Head", &lid.transform()).AddComponent<engine::SpriteRenderer>();
+  int scored = 0;
+  ingame->onDrinkScored = {*ingame, [&scored](float) { ++scored; }};
+  for (const int framesIntoCover : {10, 40}) {  // the lid sliding on, the cup shaking
+    SCOPED_TRACE(framesIntoCover);
+    Load();
+    RunFrames(20);
+    machine.Cover();
+    RunFrames(framesIntoCover);
+    Load();
+    RunFrames(60 * 3);
+    EXPECT_EQ(scored, 0);
+    EXPECT_FALSE(ingame->cup->isShaked);
+    EXPECT_FALSE(lid.activeSelf()) << "the new run starts with the lid off";
+    EXPECT_FLOAT_EQ(MachineY(), IngameManager::kMachinePlayingY) << "the old cover's leave slide never ran";
+  }
+
+  engine::GameObject& hand = world->CreateObject("Hand");
+  hand.transform().SetPosition({-3.0f, 1.0f, 0.0f});
+  witness->pivot = hand.transform();
+  ingame->OnEndLevel();
+  RunFrames(30);
+  Load();
+  RunFrames(60);
+  EXPECT_EQ(witness->drinks, 0) << "the hand-over was cut before the customer drank";
+  EXPECT_EQ(cupObject->transform().localPosition(), IngameManager::kCupStart);
+  EXPECT_FLOAT_EQ(CupScale(), 1.0f);
+
+  ingame->OnEndLevel();
+  RunFrames(62);
+  ASSERT_EQ(witness->drinks, 1);
+  Load();
+  witness->pendingDrink();  // the customer finishes the old drink after the new load
+  RunFrames(30);
+  EXPECT_FLOAT_EQ(CupScale(), 1.0f) << "the old run's end does not empty the new run's cup";
 }
 
 TEST_F(DrinkTest, LevelStagingGoesWithItsGameScene) {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <glm/glm.hpp>
+
+#include "engine/scene/owned_callback.h"
 
 namespace engine {
 class Transform;
@@ -39,13 +40,13 @@ class InLevelScreen {
 class CustomerScenes {
  public:
   /// The entrance of a new theme's customer; `onDone` runs when it is over.
-  virtual void OnStartSceneSpecial(std::function<void()> onDone) = 0;
+  virtual void OnStartSceneSpecial(engine::OwnedCallback<> onDone) = 0;
   /// The quiet set-up of a level that does not open a theme.
   virtual void OnStartSceneNormal() = 0;
   /// The end of a drink: opens the door, then calls IngameManager::OnEndLevel.
   virtual void OnEndScene() = 0;
   /// The customer drinks; `evt` runs after the drinking.
-  virtual void CharacterDrink(std::function<void()> evt) = 0;
+  virtual void CharacterDrink(engine::OwnedCallback<> evt) = 0;
   /// Where the customer holds the cup, or null when no customer is on stage.
   [[nodiscard]] virtual engine::Transform* CupPivot() = 0;
 

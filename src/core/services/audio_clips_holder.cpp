@@ -1,5 +1,7 @@
 #include "core/services/audio_clips_holder.h"
 
+#include "engine/core/log.h"
+
 namespace dm {
 
 void AudioClipsHolder::Start() {
@@ -7,11 +9,17 @@ void AudioClipsHolder::Start() {
   for (const auto& clip : soundList) {
     if (clip) audioPool[clip->Name()] = clip;
   }
+  indexed = true;
 }
 
 std::shared_ptr<const engine::AudioClip> AudioClipsHolder::Find(const std::string& name) const {
   const auto found = audioPool.find(name);
-  return found == audioPool.end() ? nullptr : found->second;
+  if (found != audioPool.end()) return found->second;
+  // Before the index is built every name is unknown; a misspelt one would otherwise play nothing silently.
+  if (indexed && reportedUnknown.insert(name).second) {
+    engine::log::Warn("sound", "no sound named '{}'; add its clip to the sound list or fix the name", name);
+  }
+  return nullptr;
 }
 
 }  // namespace dm

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -17,8 +18,12 @@ class AudioClipsHolder final : public engine::Component {
   std::unordered_map<std::string, std::shared_ptr<const engine::AudioClip>> audioPool;
 
   void Start() override;
-  /// The clip named `name`, or null.
+  /// The clip named `name`, or null; an unknown name is logged the first time it is asked for.
   [[nodiscard]] std::shared_ptr<const engine::AudioClip> Find(const std::string& name) const;
+
+ private:
+  bool indexed = false;
+  mutable std::unordered_set<std::string> reportedUnknown;
 };
 
 }  // namespace dm

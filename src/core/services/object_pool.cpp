@@ -45,7 +45,7 @@ void ObjectPool::CreatePool(const Template& prefab, int initialPoolSize) {
   auto& idle = pool.pooledObjects[&prefab];
   World& world = pool.world();
   for (int i = 0; i < initialPoolSize; ++i) {
-    idle.emplace_back(world.resources().Instantiate(prefab, &pool.transform(), false));
+    idle.push_back({world.resources().Instantiate(prefab, &pool.transform(), false), prefab.Revision()});
   }
 }
 
@@ -62,14 +62,19 @@ GameObject& ObjectPool::Spawn(const Template& prefab, engine::Transform* parent)
   auto& idle = found->second;
   GameObject* reused = nullptr;
   while (!idle.empty() && !reused) {
-    reused = idle.front().Get();  // copies destroyed while idle are dropped here
+    const PooledCopy copy = idle.front();
     idle.pop_front();
+    reused = copy.object.Get();  // copies destroyed while idle are dropped here
+    if (reused && copy.revision != prefab.Revision()) {
+      world.Destroy(*reused);  // built before the template was replaced
+      reused = nullptr;
+    }
   }
   GameObject& object = reused ? *reused : world.resources().Instantiate(prefab, &pool.transform(), false);
   object.transform().SetParent(parent, false);
   object.transform().SetLocalPosition(glm::vec3(0.0f));
   object.transform().SetLocalEulerAngles(glm::vec3(0.0f));
-  pool.spawnedObjects[engine::Ref<GameObject>(object)] = &prefab;
+  pool.spawnedObjects[engine::Ref<GameObject>(object)] = {&prefab, prefab.Revision()};
   object.SetActive(true);
   return object;
 }
@@ -81,8 +86,13 @@ void ObjectPool::Recycle(GameObject& object) {
     pool.world().Destroy(object);
     return;
   }
-  pool.pooledObjects[found->second].emplace_back(object);
+  const SpawnedCopy spawned = found->second;
   pool.spawnedObjects.erase(found);
+  if (spawned.revision != spawned.prefab->Revision()) {
+    pool.world().Destroy(object);
+    return;
+  }
+  pool.pooledObjects[spawned.prefab].push_back({object, spawned.revision});
   object.transform().SetParent(&pool.transform(), false);
   object.SetActive(false);
 }
@@ -99,7 +109,9 @@ int ObjectPool::CountPooled(const Template& prefab) {
 
 int ObjectPool::CountSpawned(const Template& prefab) {
   int count = 0;
-  for (const auto& [object, source] : instance().spawnedObjects) count += source == &prefab && object ? 1 : 0;
+  for (const auto& [object, copy] : instance().spawnedObjects) {
+    count += copy.prefab == &prefab && object ? 1 : 0;
+  }
   return count;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <unordered_map>
 #include <vector>
@@ -44,8 +45,18 @@ class ObjectPool final : public engine::Behaviour {
  private:
   void BuildStartupPools();
 
-  std::unordered_map<const engine::Template*, std::deque<engine::Ref<engine::GameObject>>> pooledObjects;
-  std::unordered_map<engine::Ref<engine::GameObject>, const engine::Template*> spawnedObjects;
+  /// A copy and the template revision it was built from; a replaced template's old copies are not reused.
+  struct PooledCopy {
+    engine::Ref<engine::GameObject> object;
+    std::uint32_t revision = 0;
+  };
+  struct SpawnedCopy {
+    const engine::Template* prefab = nullptr;
+    std::uint32_t revision = 0;
+  };
+
+  std::unordered_map<const engine::Template*, std::deque<PooledCopy>> pooledObjects;
+  std::unordered_map<engine::Ref<engine::GameObject>, SpawnedCopy> spawnedObjects;
   bool startupPoolsCreated = false;
   static inline engine::Ref<ObjectPool> registered;
 };

@@ -32,7 +32,7 @@ void SoundManager::Start() {
   _startTimes.clear();
   engine::Ref<SoundManager> self(this);
   musicSubscription =
-      world().events().Subscribe(EventVariables::ChangeMusic, [self](const engine::EventArgs& args) {
+      world().events().Subscribe(*this, EventVariables::ChangeMusic, [self](const engine::EventArgs& args) {
         if (SoundManager* manager = self.Get()) manager->OnMusicChanged(args);
       });
   if (const engine::Template* clips = world().resources().Load("MainSound")) {

@@ -25,12 +25,13 @@ class EventBus::EmitScope {
   Channel& channel;
 };
 
-SubscriptionId EventBus::Subscribe(std::string_view name, Handler handler) {
+SubscriptionId EventBus::Subscribe(const Object& owner, std::string_view name, Handler handler) {
   assert(handler && "EventBus::Subscribe needs a callable handler");
   if (!handler) return SubscriptionId{};
   Channel& channel = ChannelFor(name);
   const SubscriptionId id{++lastId};
-  channel.entries.push_back(std::make_unique<Entry>(Entry{id, std::move(handler), true}));
+  channel.entries.push_back(
+      std::make_unique<Entry>(Entry{id, OwnedCallback<const EventArgs&>(owner, std::move(handler)), true}));
   channelOfId.emplace(id.value, &channel);
   return id;
 }
@@ -99,7 +100,12 @@ void EventBus::Dispatch(std::string_view name, const EventValue& data) {
     Entry& entry = *channel.entries[index];
     if (!entry.active) continue;
     // The list is read per handler: an earlier handler may have replaced it.
-    entry.handler(EventArgs{found->first, data, channel.list});
+    if (!entry.handler(EventArgs{found->first, data, channel.list})) {
+      // Its owner is gone: dropped once the walk is over.
+      channelOfId.erase(entry.id.value);
+      entry.active = false;
+      channel.hasInactive = true;
+    }
   }
 }
 

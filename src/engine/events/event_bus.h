@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/scene/owned_callback.h"
+
 namespace engine {
 
 /// One value carried by an event or stored in an event's attached list.
@@ -32,6 +34,7 @@ struct SubscriptionId {
 };
 
 /// Publish-subscribe by name; handlers run at once inside Emit, in subscription order. Main thread only.
+/// Every handler has an owner; once the owner is destroyed its handler is skipped and dropped.
 class EventBus {
  public:
   using Handler = std::function<void(const EventArgs&)>;
@@ -40,8 +43,9 @@ class EventBus {
   EventBus(const EventBus&) = delete;
   EventBus& operator=(const EventBus&) = delete;
 
-  /// Adds a handler for name; one subscribed during an emit of that name first runs on the next emit.
-  [[nodiscard]] SubscriptionId Subscribe(std::string_view name, Handler handler);
+  /// Adds a handler for name that lives as long as `owner`; one subscribed during an emit of that name
+  /// first runs on the next emit.
+  [[nodiscard]] SubscriptionId Subscribe(const Object& owner, std::string_view name, Handler handler);
   /// Removes one handler; unknown or already removed ids are ignored. Safe inside any handler.
   void Unsubscribe(SubscriptionId id) noexcept;
   /// Removes every handler of name; those not yet run in an emit under way do not run.
@@ -54,13 +58,13 @@ class EventBus {
   void SetList(std::string_view name, std::vector<EventValue> values);
   /// The list attached to name, empty if none; valid until the next SetList of that name.
   [[nodiscard]] std::span<const EventValue> GetList(std::string_view name) const;
-  /// Number of live handlers of name.
+  /// Number of handlers of name not removed; one whose owner is gone counts until the next emit drops it.
   [[nodiscard]] std::size_t HandlerCount(std::string_view name) const;
 
  private:
   struct Entry {
     SubscriptionId id;
-    Handler handler;
+    OwnedCallback<const EventArgs&> handler;
     bool active = true;
   };
   struct Channel {

@@ -4,9 +4,10 @@
 
 namespace engine {
 
-Subscription::Subscription(EventBus& owner, std::string_view name, EventBus::Handler handler)
-    : id(owner.Subscribe(name, std::move(handler))) {
-  if (id.IsValid()) bus = &owner;
+Subscription::Subscription(EventBus& events, const Object& owner, std::string_view name,
+                           EventBus::Handler handler)
+    : id(events.Subscribe(owner, name, std::move(handler))) {
+  if (id.IsValid()) bus = &events;
 }
 
 Subscription::Subscription(Subscription&& other) noexcept

@@ -10,8 +10,8 @@ namespace engine {
 class Subscription {
  public:
   Subscription() noexcept = default;
-  /// Subscribes handler to name on owner.
-  Subscription(EventBus& owner, std::string_view name, EventBus::Handler handler);
+  /// Subscribes handler, living as long as `owner`, to name on bus.
+  Subscription(EventBus& bus, const Object& owner, std::string_view name, EventBus::Handler handler);
   Subscription(const Subscription&) = delete;
   Subscription& operator=(const Subscription&) = delete;
   /// Takes over the other holder's handler; the other holder becomes empty.

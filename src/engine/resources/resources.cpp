@@ -19,6 +19,15 @@ Resources::Resources(World& owner) : world(owner) {}
 Resources::~Resources() = default;
 
 const Template& Resources::Register(std::string path, Template::Factory factory) {
+  if (const auto found = templates.find(path); found != templates.end()) {
+    Template& existing = *found->second;
+    existing.factory = std::move(factory);
+    ++existing.revision;
+    // The next Inspect builds the new tree; the old one goes at the end of the frame.
+    if (GameObject* stale = existing.prototype.Get()) world.Destroy(*stale);
+    existing.prototype.Reset();
+    return existing;
+  }
   auto made = std::make_unique<Template>(path, LastPart(path), std::move(factory));
   const Template& registered = *made;
   templates[std::move(path)] = std::move(made);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,12 +26,15 @@ class Template {
   [[nodiscard]] const std::string& Path() const noexcept { return templatePath; }
   [[nodiscard]] const std::string& RootName() const noexcept { return rootObjectName; }
   [[nodiscard]] const Factory& Build() const noexcept { return factory; }
+  /// Counts replacements; copies built under an older revision are out of date.
+  [[nodiscard]] std::uint32_t Revision() const noexcept { return revision; }
 
  private:
   friend class Resources;
   std::string templatePath;
   std::string rootObjectName;
   Factory factory;
+  std::uint32_t revision = 0;
   mutable Ref<GameObject> prototype;
 };
 
@@ -43,7 +47,8 @@ class Resources {
   explicit Resources(World& world);
   ~Resources();
 
-  /// Registers (or replaces) the template at `path`; the root is named after the last path part.
+  /// Registers the template at `path`; the root is named after the last path part. Replacing one updates
+  /// it in place (same address, next revision), so pools and spawners holding it stay valid.
   const Template& Register(std::string path, Template::Factory factory);
   void AddProvider(std::string prefix, Provider provider);
   /// The template at `path`, or null when there is none.

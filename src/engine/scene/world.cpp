@@ -122,19 +122,34 @@ void World::Activate(GameObject& object) {
   for (std::size_t at = base; at < walkStack.size(); ++at) {
     GameObject* node = walkStack[at].Get();
     if (!node || !node->hierarchyActive || node->destroying) continue;
-    for (std::size_t i = 0; i < node->components.size(); ++i) {
-      Component& component = *node->components[i];
-      if (component.destroying) continue;
-      if (!component.awoken) {
-        component.awoken = true;
-        component.Awake();
-        if (!node->hierarchyActive) break;
+    // A hook may destroy a sibling (or its own object): walk handles taken before the hooks run.
+    const std::size_t first = SnapshotComponents(*node);
+    for (std::size_t i = first; i < componentWalk.size(); ++i) {
+      Component* component = componentWalk[i].Get();
+      if (!component || component->destroying) continue;
+      if (!component->awoken) {
+        component->awoken = true;
+        component->Awake();
+        if (!StillActive(walkStack[at])) break;
+        if (!componentWalk[i]) continue;
       }
-      if (component.isEnabled && !component.isLive && !component.destroying) Enable(component);
-      if (!node->hierarchyActive) break;
+      if (component->isEnabled && !component->isLive && !component->destroying) Enable(*component);
+      if (!StillActive(walkStack[at])) break;
     }
+    componentWalk.resize(first);
   }
   walkStack.resize(base);
+}
+
+std::size_t World::SnapshotComponents(const GameObject& object) {
+  const std::size_t first = componentWalk.size();
+  for (const auto& component : object.components) componentWalk.emplace_back(*component);
+  return first;
+}
+
+bool World::StillActive(const Ref<GameObject>& object) noexcept {
+  const GameObject* node = object.Get();
+  return node && node->hierarchyActive && !node->destroying;
 }
 
 void World::Deactivate(GameObject& object) {
@@ -151,11 +166,13 @@ void World::Deactivate(GameObject& object) {
   for (std::size_t at = base; at < walkStack.size(); ++at) {
     GameObject* node = walkStack[at].Get();
     if (!node || node->hierarchyActive) continue;
-    for (std::size_t i = 0; i < node->components.size(); ++i) {
-      Component& component = *node->components[i];
-      if (component.isLive) Disable(component);
+    const std::size_t first = SnapshotComponents(*node);
+    for (std::size_t i = first; i < componentWalk.size(); ++i) {
+      Component* component = componentWalk[i].Get();
+      if (component && component->isLive) Disable(*component);
     }
-    routineScheduler->StopRoutinesOf(*node);
+    componentWalk.resize(first);
+    if ((node = walkStack[at].Get()) != nullptr) routineScheduler->StopRoutinesOf(*node);
   }
   walkStack.resize(base);
 }

@@ -121,6 +121,8 @@ class World {
   void RefreshActive(GameObject& object);
   void Activate(GameObject& object);
   void Deactivate(GameObject& object);
+  std::size_t SnapshotComponents(const GameObject& object);
+  [[nodiscard]] static bool StillActive(const Ref<GameObject>& object) noexcept;
   void Enable(Component& component);
   void Disable(Component& component);
   void RunStarts();
@@ -141,7 +143,8 @@ class World {
   std::vector<Ref<Component>> startQueue;
   std::vector<Ref<Component>> startBatch;
   std::vector<Ref<Object>> destroyQueue;
-  std::vector<Ref<GameObject>> walkStack;  // scratch for activation walks, reused to avoid allocation
+  std::vector<Ref<GameObject>> walkStack;     // scratch for activation walks, reused to avoid allocation
+  std::vector<Ref<Component>> componentWalk;  // handles of the components a walk is calling, same reuse
   std::vector<WorldSystem*> systems;
   double fixedAccumulator = 0.0;
 

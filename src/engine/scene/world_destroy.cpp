@@ -36,6 +36,8 @@ void World::DestroyImmediate(Component& component) {
   GameObject& object = component.gameObject();
   assert(&component != &object.transform() && "a Transform goes only with its GameObject");
   if (&component == &object.transform()) return;
+  // Its object is being torn down and walks its list: the component goes with it.
+  if (object.destroying) return;
   component.destroying = true;
   if (component.isLive) Disable(component);
   if (component.awoken) component.OnDestroy();

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/scene/object.h"
+#include "engine/scene/owned_callback.h"
 #include "engine/tween/easing.h"
 
 namespace engine {
@@ -38,9 +39,9 @@ class Tween {
     loopType = type;
     return *this;
   }
-  /// Runs once after the last cycle; not for killed tweens or destroyed targets.
-  Tween& OnComplete(std::function<void()> action) {
-    onComplete = std::move(action);
+  /// Runs once after the last cycle while `owner` lives; not for killed tweens or destroyed targets.
+  Tween& OnComplete(const Object& owner, std::function<void()> action) {
+    onComplete = OwnedCallback<>(owner, std::move(action));
     return *this;
   }
   /// Counts real time instead of scaled game time.
@@ -70,7 +71,7 @@ class Tween {
   std::int64_t createdFrame = 0;
   Begin begin;
   Apply apply;
-  std::function<void()> onComplete;
+  OwnedCallback<> onComplete;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/scene/world.h"
 
@@ -43,10 +44,9 @@ void TweenManager::Finish(Tween& tween) {
   }
   if (tween.apply) tween.apply(Evaluate(tween.ease, FinalProgress(tween)));
   tween.dead = true;
-  if (tween.onComplete) {
-    const auto action = std::move(tween.onComplete);
-    action();
-  }
+  // Taken out first, so it runs once even if the action kills or completes this tween again.
+  const OwnedCallback<> action = std::exchange(tween.onComplete, {});
+  action();
 }
 
 int TweenManager::Kill(const Object& target, bool complete) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/scene/owned_callback.h"
+
 namespace engine {
 
 /// Names one listener of a Signal, for RemoveListener; 0 names none.
@@ -14,6 +16,7 @@ using ListenerId = std::uint64_t;
 /// A list of listeners called in the order they were added. Listeners may add or remove listeners, or
 /// replace or destroy the signal, while it is being invoked: a listener added during Invoke is first
 /// called by the next Invoke, a listener removed during Invoke is not called after its removal.
+/// Every listener has an owner; once the owner is destroyed its listener is skipped and dropped.
 template <class... Args>
 class Signal {
  public:
@@ -31,10 +34,10 @@ class Signal {
   }
   ~Signal() = default;
 
-  /// Adds a listener; returns its id.
-  ListenerId AddListener(std::function<void(Args...)> listener) {
+  /// Adds a listener that lives as long as `owner`; returns its id.
+  ListenerId AddListener(const Object& owner, std::function<void(Args...)> listener) {
     const ListenerId id = ++state->lastId;
-    state->entries.push_back({id, std::move(listener), true});
+    state->entries.push_back({id, OwnedCallback<Args...>(owner, std::move(listener)), true});
     ++state->liveCount;
     return id;
   }
@@ -51,6 +54,7 @@ class Signal {
     }
     state->CompactIfIdle();
   }
+  /// Listeners not removed; one whose owner is gone counts until the next Invoke drops it.
   [[nodiscard]] std::size_t ListenerCount() const noexcept { return state->liveCount; }
 
   /// Calls every listener that was present when the call began and is still present.
@@ -62,7 +66,7 @@ class Signal {
     for (std::size_t i = 0; i < count; ++i) {
       // A deque never moves its elements on push_back, so the entry being called stays put.
       Entry& entry = running->entries[i];
-      if (entry.live) entry.listener(args...);
+      if (entry.live && !entry.listener(args...)) running->Retire(entry);
     }
     --running->invokeDepth;
     running->CompactIfIdle();
@@ -71,7 +75,7 @@ class Signal {
  private:
   struct Entry {
     ListenerId id = 0;
-    std::function<void(Args...)> listener;
+    OwnedCallback<Args...> listener;
     bool live = false;
   };
   struct State {

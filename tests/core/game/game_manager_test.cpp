@@ -133,7 +133,7 @@ TEST_F(GameManagerTest, LevelPastTheCatalogueReplaysTheLastOne) {
 TEST_F(GameManagerTest, ReplayMakesAFreshObjectAndAnnouncesEachLoad) {
   UseLevelOrder(dm::DefaultLevelOrderText());
   int announced = 0;
-  const engine::Subscription counting(world->events(), dm::EventVariables::LoadLevel,
+  const engine::Subscription counting(world->events(), *manager, dm::EventVariables::LoadLevel,
                                       [&announced](const engine::EventArgs&) { ++announced; });
   dm::UserConfig::Instance().SetCurLevel(4);
   const engine::Ref<engine::GameObject> first = manager->LoadLevel();

@@ -81,6 +81,32 @@ TEST_F(PoolTest, DestroyedIdleCopiesAreSkippedAndAnEmptyPoolGrows) {
   EXPECT_EQ(ObjectPool::CountSpawned(coin), 1);
 }
 
+// A skin or content update replaces a template while its pool holds copies and some are out.
+TEST_F(PoolTest, AReplacedTemplateIsSpawnedFromItsNewFactoryAndOldCopiesAreNotReused) {
+  ObjectPool::CreatePool(coin, 2);
+  GameObject& out = ObjectPool::Spawn(coin);
+  const Ref<GameObject> outRef = out;
+  const Ref<GameObject> idleRef = ObjectPool::Spawn(coin);
+  ObjectPool::Recycle(*idleRef);
+  world->resources().Register("VFX/Coin", [](GameObject& root) {
+    root.AddComponent<Counter>();
+    root.SetTag("new");
+  });
+  EXPECT_EQ(world->resources().Load("VFX/Coin"), &coin) << "the pool's key still names the template";
+
+  GameObject& fresh = ObjectPool::Spawn(coin);
+  EXPECT_EQ(fresh.tag(), "new");
+  EXPECT_TRUE(ObjectPool::IsSpawned(fresh));
+  ObjectPool::Recycle(out);  // built before the replacement: dropped, not pooled
+  ObjectPool::Recycle(fresh);
+  RunFrames(1);
+  EXPECT_FALSE(outRef);
+  EXPECT_FALSE(idleRef);
+  EXPECT_EQ(ObjectPool::CountPooled(coin), 1);
+  EXPECT_EQ(&ObjectPool::Spawn(coin), &fresh) << "copies of the new revision are reused";
+  EXPECT_EQ(ObjectPool::CountSpawned(coin), 1);
+}
+
 TEST_F(PoolTest, StartupPoolsFollowTheirMode) {
   struct Case {
     ObjectPool::StartupPoolMode mode;

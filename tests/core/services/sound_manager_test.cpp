@@ -8,6 +8,7 @@
 #include "core/services/sound_templates.h"
 #include "engine/audio/audio_clip_store.h"
 #include "engine/audio/audio_device.h"
+#include "engine/core/log_capture.h"
 #include "engine/events/event_bus.h"
 #include "engine/prefs/prefs.h"
 #include "support/temp_folder.h"
@@ -76,13 +77,25 @@ TEST_F(SoundManagerTest, TheSoundSwitchIsCheckedAgainWhenADelayedClipPlays) {
   EXPECT_FALSE(manager->sound_medium()->IsPlaying());
 }
 
-TEST_F(SoundManagerTest, UnknownNamesPlayNothing) {
-  manager->PlaySound("NoSuchClip");
-  manager->PlaySoundMedium("NoSuchClip", true);
+TEST_F(SoundManagerTest, UnknownNamesPlayNothingAndAreLoggedOncePerName) {
+  engine::log::ScopedLogCapture capture;
+  for (int frame = 0; frame < 3; ++frame) {
+    manager->PlaySound("NoSuchClip");
+    manager->PlaySoundMedium("NoSuchClip", true);
+    manager->PlaySound("Cion");
+    RunFrames(1);
+  }
   manager->PlayBGMusic("NoSuchTrack", true, true);
   EXPECT_EQ(manager->sound()->OneShotCount(), 0);
   EXPECT_FALSE(manager->sound_medium()->IsPlaying());
   EXPECT_FALSE(manager->bgMusic()->IsPlaying());
+  std::vector<std::string> unknown;
+  for (const engine::log::CapturedLine& line : capture.Lines()) {
+    if (line.module == "sound") unknown.push_back(line.message);
+  }
+  ASSERT_EQ(unknown.size(), 2u) << "one line per unknown name, not per call";
+  EXPECT_NE(unknown[0].find("'NoSuchClip'"), std::string::npos);
+  EXPECT_NE(unknown[1].find("'Cion'"), std::string::npos);
 }
 
 TEST_F(SoundManagerTest, MediumChannelLoopsOneClipUntilStopped) {

@@ -10,6 +10,9 @@
 namespace engine {
 namespace {
 
+// The object every handler here belongs to; a bus needs no World.
+const Object handlerOwner("handler owner");
+
 using ::testing::ElementsAre;
 
 TEST(EventBusReentry, HandlerRemovingItselfFinishesAndNeverRunsAgain) {
@@ -18,11 +21,11 @@ TEST(EventBusReentry, HandlerRemovingItselfFinishesAndNeverRunsAgain) {
   SubscriptionId selfId;
   // The capture makes the callable large, so destroying it mid-call would be seen by the sanitizer.
   const std::string label(64, 'x');
-  selfId = bus.Subscribe("A", [&, label](const EventArgs&) {
+  selfId = bus.Subscribe(handlerOwner, "A", [&, label](const EventArgs&) {
     bus.Unsubscribe(selfId);
     runs.push_back("once " + std::to_string(label.size()));
   });
-  (void)bus.Subscribe("A", [&](const EventArgs&) { runs.push_back("after"); });
+  (void)bus.Subscribe(handlerOwner, "A", [&](const EventArgs&) { runs.push_back("after"); });
 
   bus.Emit("A");
   bus.Emit("A");
@@ -35,14 +38,14 @@ TEST(EventBusReentry, RemovedHandlerThatHasNotRunYetIsSkipped) {
   std::vector<std::string> runs;
   SubscriptionId earlier;
   SubscriptionId later;
-  earlier = bus.Subscribe("A", [&](const EventArgs&) { runs.push_back("earlier"); });
-  (void)bus.Subscribe("A", [&](const EventArgs&) {
+  earlier = bus.Subscribe(handlerOwner, "A", [&](const EventArgs&) { runs.push_back("earlier"); });
+  (void)bus.Subscribe(handlerOwner, "A", [&](const EventArgs&) {
     runs.push_back("remover");
     bus.Unsubscribe(earlier);
     bus.Unsubscribe(later);
   });
-  later = bus.Subscribe("A", [&](const EventArgs&) { runs.push_back("later"); });
-  (void)bus.Subscribe("A", [&](const EventArgs&) { runs.push_back("last"); });
+  later = bus.Subscribe(handlerOwner, "A", [&](const EventArgs&) { runs.push_back("later"); });
+  (void)bus.Subscribe(handlerOwner, "A", [&](const EventArgs&) { runs.push_back("last"); });
 
   bus.Emit("A");
   EXPECT_THAT(runs, ElementsAre("earlier", "remover", "last"));
@@ -54,11 +57,11 @@ TEST(EventBusReentry, RemovedHandlerThatHasNotRunYetIsSkipped) {
 TEST(EventBusReentry, UnsubscribeAllInsideHandlerStopsTheRest) {
   EventBus bus;
   std::vector<std::string> runs;
-  (void)bus.Subscribe("A", [&](const EventArgs&) {
+  (void)bus.Subscribe(handlerOwner, "A", [&](const EventArgs&) {
     runs.push_back("clearer");
     bus.UnsubscribeAll("A");
   });
-  (void)bus.Subscribe("A", [&](const EventArgs&) { runs.push_back("skipped"); });
+  (void)bus.Subscribe(handlerOwner, "A", [&](const EventArgs&) { runs.push_back("skipped"); });
 
   bus.Emit("A");
   bus.Emit("A");
@@ -70,12 +73,12 @@ TEST(EventBusReentry, HandlerSubscribedDuringEmitWaitsForTheNextEmit) {
   EventBus bus;
   int lateRuns = 0;
   bool subscribed = false;
-  (void)bus.Subscribe("A", [&](const EventArgs&) {
+  (void)bus.Subscribe(handlerOwner, "A", [&](const EventArgs&) {
     if (subscribed) return;
     subscribed = true;
     // Enough new handlers to grow the storage while this one is still running.
     for (int index = 0; index < 64; ++index) {
-      (void)bus.Subscribe("A", [&](const EventArgs&) { ++lateRuns; });
+      (void)bus.Subscribe(handlerOwner, "A", [&](const EventArgs&) { ++lateRuns; });
     }
   });
 
@@ -88,12 +91,12 @@ TEST(EventBusReentry, HandlerSubscribedDuringEmitWaitsForTheNextEmit) {
 TEST(EventBusReentry, NestedEmitsRunAtOnce) {
   EventBus bus;
   std::vector<std::string> runs;
-  (void)bus.Subscribe("Outer", [&](const EventArgs&) {
+  (void)bus.Subscribe(handlerOwner, "Outer", [&](const EventArgs&) {
     runs.push_back("outer 1");
     bus.Emit("Inner", EventValue{5});
   });
-  (void)bus.Subscribe("Outer", [&](const EventArgs&) { runs.push_back("outer 2"); });
-  (void)bus.Subscribe("Inner", [&](const EventArgs& args) {
+  (void)bus.Subscribe(handlerOwner, "Outer", [&](const EventArgs&) { runs.push_back("outer 2"); });
+  (void)bus.Subscribe(handlerOwner, "Inner", [&](const EventArgs& args) {
     runs.push_back("inner " + std::to_string(std::get<int>(args.data)));
   });
 
@@ -106,7 +109,7 @@ TEST(EventBusReentry, SameNameEmittedFromItsOwnHandler) {
   std::vector<std::string> runs;
   SubscriptionId second;
   int depth = 0;
-  (void)bus.Subscribe("A", [&](const EventArgs& args) {
+  (void)bus.Subscribe(handlerOwner, "A", [&](const EventArgs& args) {
     runs.push_back("first " + std::to_string(std::get<int>(args.data)));
     if (depth++ == 0) {
       bus.Emit("A", EventValue{2});
@@ -114,7 +117,7 @@ TEST(EventBusReentry, SameNameEmittedFromItsOwnHandler) {
       bus.Unsubscribe(second);
     }
   });
-  second = bus.Subscribe("A", [&](const EventArgs& args) {
+  second = bus.Subscribe(handlerOwner, "A", [&](const EventArgs& args) {
     runs.push_back("second " + std::to_string(std::get<int>(args.data)));
   });
 
@@ -126,8 +129,9 @@ TEST(EventBusReentry, SameNameEmittedFromItsOwnHandler) {
 TEST(EventBusReentry, HandlerOfOneNameRemovingHandlersOfAnother) {
   EventBus bus;
   std::vector<std::string> runs;
-  const SubscriptionId victim = bus.Subscribe("B", [&](const EventArgs&) { runs.push_back("b"); });
-  (void)bus.Subscribe("A", [&](const EventArgs&) {
+  const SubscriptionId victim =
+      bus.Subscribe(handlerOwner, "B", [&](const EventArgs&) { runs.push_back("b"); });
+  (void)bus.Subscribe(handlerOwner, "A", [&](const EventArgs&) {
     bus.Unsubscribe(victim);
     bus.Emit("B");
     runs.push_back("a");

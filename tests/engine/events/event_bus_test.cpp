@@ -1,5 +1,6 @@
 #include "engine/events/event_bus.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 
 namespace engine {
 namespace {
+
+// The object every handler here belongs to; a bus needs no World.
+const Object handlerOwner("handler owner");
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -23,10 +27,10 @@ struct RunLog {
 TEST(EventBusEmit, HandlersRunInSubscriptionOrderBeforeEmitReturns) {
   EventBus bus;
   RunLog log;
-  (void)bus.Subscribe("LoadLevel", log.Record("first"));
-  (void)bus.Subscribe("LoadLevel", log.Record("second"));
-  (void)bus.Subscribe("SpendCoin", log.Record("other name"));
-  (void)bus.Subscribe("LoadLevel", log.Record("third"));
+  (void)bus.Subscribe(handlerOwner, "LoadLevel", log.Record("first"));
+  (void)bus.Subscribe(handlerOwner, "LoadLevel", log.Record("second"));
+  (void)bus.Subscribe(handlerOwner, "SpendCoin", log.Record("other name"));
+  (void)bus.Subscribe(handlerOwner, "LoadLevel", log.Record("third"));
 
   bus.Emit("LoadLevel");
   EXPECT_THAT(log.runs, ElementsAre("first", "second", "third"));
@@ -57,7 +61,7 @@ TEST(EventBusEmit, HandlerReceivesNameAndData) {
     std::string seenName;
     EventValue seenData;
     bool seenBool = !testCase.asBool;
-    (void)bus.Subscribe("ChangeMusic", [&](const EventArgs& args) {
+    (void)bus.Subscribe(handlerOwner, "ChangeMusic", [&](const EventArgs& args) {
       seenName = std::string(args.name);
       seenData = args.data;
       seenBool = args.DataAsBool();
@@ -72,7 +76,7 @@ TEST(EventBusEmit, HandlerReceivesNameAndData) {
 TEST(EventBusEmit, EmitWithoutValueDeliversMonostate) {
   EventBus bus;
   bool sawMonostate = false;
-  (void)bus.Subscribe("EndGame", [&](const EventArgs& args) {
+  (void)bus.Subscribe(handlerOwner, "EndGame", [&](const EventArgs& args) {
     sawMonostate = std::holds_alternative<std::monostate>(args.data);
   });
   bus.Emit("EndGame");
@@ -82,7 +86,7 @@ TEST(EventBusEmit, EmitWithoutValueDeliversMonostate) {
 TEST(EventBusList, AttachedListReachesHandlersAndReaders) {
   EventBus bus;
   std::vector<EventValue> seen;
-  (void)bus.Subscribe("ChangeSkin",
+  (void)bus.Subscribe(handlerOwner, "ChangeSkin",
                       [&](const EventArgs& args) { seen.assign(args.list.begin(), args.list.end()); });
 
   bus.SetList("ChangeSkin", {EventValue{0}, EventValue{7}});
@@ -104,7 +108,7 @@ TEST(EventBusList, ListIsKeptPerNameAndWithoutHandlers) {
   EXPECT_THAT(bus.GetList("C"), IsEmpty());
 
   std::size_t listSize = 99;
-  (void)bus.Subscribe("C", [&](const EventArgs& args) { listSize = args.list.size(); });
+  (void)bus.Subscribe(handlerOwner, "C", [&](const EventArgs& args) { listSize = args.list.size(); });
   bus.Emit("C");
   EXPECT_EQ(listSize, 0U);
 }
@@ -112,11 +116,11 @@ TEST(EventBusList, ListIsKeptPerNameAndWithoutHandlers) {
 TEST(EventBusList, ReplacementBySomeHandlerIsSeenByLaterHandlers) {
   EventBus bus;
   bus.SetList("ChangeSkin", {EventValue{0}, EventValue{1}});
-  (void)bus.Subscribe("ChangeSkin", [&](const EventArgs&) {
+  (void)bus.Subscribe(handlerOwner, "ChangeSkin", [&](const EventArgs&) {
     bus.SetList("ChangeSkin", {EventValue{0}, EventValue{9}});
   });
   std::vector<EventValue> seenLater;
-  (void)bus.Subscribe("ChangeSkin",
+  (void)bus.Subscribe(handlerOwner, "ChangeSkin",
                       [&](const EventArgs& args) { seenLater.assign(args.list.begin(), args.list.end()); });
   bus.Emit("ChangeSkin");
   EXPECT_THAT(seenLater, ElementsAre(EventValue{0}, EventValue{9}));
@@ -125,8 +129,8 @@ TEST(EventBusList, ReplacementBySomeHandlerIsSeenByLaterHandlers) {
 TEST(EventBusUnsubscribe, RemovesOnlyThatHandlerAndIgnoresStaleIds) {
   EventBus bus;
   RunLog log;
-  const SubscriptionId first = bus.Subscribe("SpendCoin", log.Record("first"));
-  (void)bus.Subscribe("SpendCoin", log.Record("second"));
+  const SubscriptionId first = bus.Subscribe(handlerOwner, "SpendCoin", log.Record("first"));
+  (void)bus.Subscribe(handlerOwner, "SpendCoin", log.Record("second"));
 
   bus.Unsubscribe(first);
   bus.Unsubscribe(first);
@@ -139,10 +143,10 @@ TEST(EventBusUnsubscribe, RemovesOnlyThatHandlerAndIgnoresStaleIds) {
 
 TEST(EventBusUnsubscribe, IdsAreNeverReused) {
   EventBus bus;
-  const SubscriptionId old = bus.Subscribe("A", [](const EventArgs&) {});
+  const SubscriptionId old = bus.Subscribe(handlerOwner, "A", [](const EventArgs&) {});
   bus.Unsubscribe(old);
   RunLog log;
-  const SubscriptionId fresh = bus.Subscribe("A", log.Record("fresh"));
+  const SubscriptionId fresh = bus.Subscribe(handlerOwner, "A", log.Record("fresh"));
   EXPECT_NE(old, fresh);
   bus.Unsubscribe(old);
   bus.Emit("A");
@@ -152,9 +156,9 @@ TEST(EventBusUnsubscribe, IdsAreNeverReused) {
 TEST(EventBusUnsubscribe, AllForOneNameLeavesOtherNames) {
   EventBus bus;
   RunLog log;
-  const SubscriptionId a1 = bus.Subscribe("A", log.Record("a1"));
-  (void)bus.Subscribe("A", log.Record("a2"));
-  (void)bus.Subscribe("B", log.Record("b"));
+  const SubscriptionId a1 = bus.Subscribe(handlerOwner, "A", log.Record("a1"));
+  (void)bus.Subscribe(handlerOwner, "A", log.Record("a2"));
+  (void)bus.Subscribe(handlerOwner, "B", log.Record("b"));
 
   bus.UnsubscribeAll("A");
   bus.UnsubscribeAll("never used");
@@ -163,9 +167,36 @@ TEST(EventBusUnsubscribe, AllForOneNameLeavesOtherNames) {
   bus.Emit("B");
   EXPECT_THAT(log.runs, ElementsAre("b"));
 
-  (void)bus.Subscribe("A", log.Record("a3"));
+  (void)bus.Subscribe(handlerOwner, "A", log.Record("a3"));
   bus.Emit("A");
   EXPECT_THAT(log.runs, ElementsAre("b", "a3"));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(EventBusOwners, AHandlerWhoseOwnerIsGoneIsSkippedAndDropped) {
+  EventBus bus;
+  RunLog log;
+  auto screen = std::make_unique<Object>("screen");
+  (void)bus.Subscribe(*screen, "LoadLevel", log.Record("screen"));
+  (void)bus.Subscribe(handlerOwner, "LoadLevel", log.Record("keeper"));
+  // An earlier handler of the same emit destroys the next one's owner: it is not reached.
+  auto victim = std::make_unique<Object>("victim");
+  (void)bus.Subscribe(handlerOwner, "EndGame", [&](const EventArgs&) { victim.reset(); });
+  const SubscriptionId victimId = bus.Subscribe(*victim, "EndGame", log.Record("victim"));
+  bus.Emit("LoadLevel");
+  screen.reset();
+  bus.Emit("LoadLevel");
+  bus.Emit("EndGame");
+  EXPECT_THAT(log.runs, ElementsAre("screen", "keeper", "keeper"));
+  EXPECT_EQ(bus.HandlerCount("LoadLevel"), 1U);
+  EXPECT_EQ(bus.HandlerCount("EndGame"), 1U);
+  bus.Unsubscribe(victimId);  // already dropped: ignored
+  EXPECT_EQ(bus.HandlerCount("EndGame"), 1U);
 }
 
 }  // namespace

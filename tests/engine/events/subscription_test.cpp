@@ -8,11 +8,14 @@
 namespace engine {
 namespace {
 
+// The object every handler here belongs to; a bus needs no World.
+const Object handlerOwner("handler owner");
+
 TEST(Subscription, UnsubscribesWhenDestroyed) {
   EventBus bus;
   int runs = 0;
   {
-    const Subscription held(bus, "A", [&](const EventArgs&) { ++runs; });
+    const Subscription held(bus, handlerOwner, "A", [&](const EventArgs&) { ++runs; });
     EXPECT_TRUE(held.IsActive());
     bus.Emit("A");
   }
@@ -25,14 +28,14 @@ TEST(Subscription, MoveTransfersOwnershipOnce) {
   EventBus bus;
   int firstRuns = 0;
   int secondRuns = 0;
-  Subscription source(bus, "A", [&](const EventArgs&) { ++firstRuns; });
+  Subscription source(bus, handlerOwner, "A", [&](const EventArgs&) { ++firstRuns; });
   Subscription target(std::move(source));
   EXPECT_FALSE(source.IsActive());  // NOLINT(bugprone-use-after-move): checking the moved-from state
   EXPECT_TRUE(target.IsActive());
   bus.Emit("A");
 
   // Assigning over a live holder drops what it held.
-  target = Subscription(bus, "A", [&](const EventArgs&) { ++secondRuns; });
+  target = Subscription(bus, handlerOwner, "A", [&](const EventArgs&) { ++secondRuns; });
   bus.Emit("A");
   EXPECT_EQ(firstRuns, 1);
   EXPECT_EQ(secondRuns, 1);
@@ -49,7 +52,7 @@ TEST(Subscription, HolderResetFromInsideItsOwnHandler) {
   EventBus bus;
   int runs = 0;
   std::optional<Subscription> held;
-  held.emplace(bus, "A", [&](const EventArgs&) {
+  held.emplace(bus, handlerOwner, "A", [&](const EventArgs&) {
     ++runs;
     held.reset();
   });

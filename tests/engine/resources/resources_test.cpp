@@ -33,6 +33,22 @@ TEST_F(ResourcesTest, MissingPathsGiveNullAndProvidersBuildOnDemand) {
   EXPECT_EQ(resources.Load("Levels/99"), nullptr);
 }
 
+TEST_F(ResourcesTest, ReplacingATemplateUpdatesItWhereItStands) {
+  const engine::Template& first =
+      resources.Register("VFX/Coin", [](GameObject& root) { root.AddComponent<Marker>().value = 1; });
+  const engine::Ref<GameObject> oldPrototype = resources.Inspect(first);
+  const engine::Template& second =
+      resources.Register("VFX/Coin", [](GameObject& root) { root.AddComponent<Marker>().value = 2; });
+  EXPECT_EQ(&second, &first) << "holders of the old address see the new template";
+  EXPECT_EQ(resources.Load("VFX/Coin"), &first);
+  EXPECT_EQ(second.Revision(), first.Revision());
+  EXPECT_EQ(first.Revision(), 1u);
+  EXPECT_EQ(resources.Inspect(first).GetComponent<Marker>()->value, 2);
+  EXPECT_EQ(resources.Instantiate(first).GetComponent<Marker>()->value, 2);
+  RunFrames(1);
+  EXPECT_FALSE(oldPrototype) << "the old prototype is let go";
+}
+
 TEST_F(ResourcesTest, InspectingATemplatePlacesNothingAndWakesNothing) {
   const engine::Template& level = resources.Register("Levels/3", [](GameObject& root) {
     root.transform().SetLocalPosition({0, 2, 0});

@@ -10,6 +10,10 @@ using testing_support::Journal;
 
 class Runner : public engine::Behaviour {
  public:
+  // Started from the test body, which stands in for the behaviour's own code.
+  using engine::Behaviour::Invoke;
+  using engine::Behaviour::InvokeRepeating;
+  using engine::Behaviour::StartRoutine;
   std::int64_t Frame() const { return world().time().frameCount; }
 };
 

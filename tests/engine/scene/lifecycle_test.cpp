@@ -135,6 +135,75 @@ TEST_F(Lifecycle, ChangesDuringAnUpdateWalkAreSafe) {
   EXPECT_EQ(journal.size(), 3u);
 }
 
+// Destroys a sibling from one of its hooks, as a component that replaces another one does.
+class SiblingRemover : public Recorder {
+ public:
+  enum class When { Awake, OnDisable };
+  SiblingRemover(Journal& journalRef, std::string tagText, When hook)
+      : Recorder(journalRef, std::move(tagText)), when(hook) {}
+  engine::Ref<engine::Component> victim;
+  void Awake() override {
+    Recorder::Awake();
+    if (when == When::Awake) RemoveVictim();
+  }
+  void OnDisable() override {
+    Recorder::OnDisable();
+    if (when == When::OnDisable) RemoveVictim();
+  }
+
+ private:
+  void RemoveVictim() {
+    if (engine::Component* doomed = victim.Get()) world().DestroyImmediate(*doomed);
+  }
+  When when;
+};
+
+TEST_F(Lifecycle, AHookThatDestroysASiblingLeavesTheOtherSiblingsWalked) {
+  using When = SiblingRemover::When;
+  struct Case {
+    const char* label;
+    When when;
+    bool victimEarlier;  // the destroyed sibling comes before the remover, else after it
+    Journal expected;
+  };
+  const Case cases[] = {
+      {"awake removes an earlier sibling",
+       When::Awake,
+       true,
+       {"Awake a", "OnEnable a", "Awake remover", "OnDisable a", "OnDestroy a", "OnEnable remover", "Awake c",
+        "OnEnable c"}},
+      {"awake removes a later sibling",
+       When::Awake,
+       false,
+       {"Awake remover", "OnEnable remover", "Awake c", "OnEnable c"}},
+      {"disable removes an earlier sibling",
+       When::OnDisable,
+       true,
+       {"OnDisable a", "OnDisable remover", "OnDestroy a", "OnDisable c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    GameObject& object = world->CreateObject("object");
+    object.SetActive(false);
+    engine::Component* earlier = c.victimEarlier ? &object.AddComponent<Recorder>(journal, "a") : nullptr;
+    auto& remover = object.AddComponent<SiblingRemover>(journal, "remover", c.when);
+    auto& later = object.AddComponent<Recorder>(journal, c.victimEarlier ? "c" : "b");
+    if (!c.victimEarlier) object.AddComponent<Recorder>(journal, "c");
+    remover.victim = c.victimEarlier ? earlier : &later;
+    journal.clear();
+    if (c.when == When::OnDisable) {
+      object.SetActive(true);
+      journal.clear();
+      object.SetActive(false);
+    } else {
+      object.SetActive(true);
+    }
+    EXPECT_EQ(journal, c.expected);
+    journal.clear();
+    world->DestroyImmediate(object);
+  }
+}
+
 TEST_F(Lifecycle, FindByTypeAndNameSeesOnlyActiveObjects) {
   GameObject& root = world->CreateObject("Root");
   GameObject& child = world->CreateObject("Child", &root.transform());

@@ -26,7 +26,7 @@ TEST_F(Tweens, EndsOnTheFrameItsDurationImpliesAndCompletesOnce) {
     std::int64_t completedAt = 0;
     target.SetLocalScale(glm::vec3(0.0f));
     const std::int64_t start = world->time().frameCount;
-    tween::Scale(target, 1.0f, c.duration).SetDelay(c.delay).OnComplete([&] {
+    tween::Scale(target, 1.0f, c.duration).SetDelay(c.delay).OnComplete(target, [&] {
       ++completed;
       completedAt = world->time().frameCount;
     });
@@ -56,7 +56,7 @@ TEST_F(Tweens, EasingShapesTheWayAndOutBackOvershoots) {
 TEST_F(Tweens, YoyoLoopsComeBackAndEndlessLoopsNeverComplete) {
   target.SetLocalPosition({0, 0, 0});
   bool done = false;
-  tween::LocalMoveX(target, 10.0f, 0.5).SetLoops(2, LoopType::Yoyo).OnComplete([&] { done = true; });
+  tween::LocalMoveX(target, 10.0f, 0.5).SetLoops(2, LoopType::Yoyo).OnComplete(target, [&] { done = true; });
   RunFrames(30);
   EXPECT_NEAR(target.localPosition().x, 10.0f, 1e-3f);
   RunFrames(15);
@@ -66,7 +66,7 @@ TEST_F(Tweens, YoyoLoopsComeBackAndEndlessLoopsNeverComplete) {
   EXPECT_FLOAT_EQ(target.localPosition().x, 0.0f);
 
   bool endlessDone = false;
-  tween::Rotate(target, {0, 0, 90}, 0.1).SetLoops(-1).OnComplete([&] { endlessDone = true; });
+  tween::Rotate(target, {0, 0, 90}, 0.1).SetLoops(-1).OnComplete(target, [&] { endlessDone = true; });
   RunFrames(300);
   EXPECT_FALSE(endlessDone);
   EXPECT_EQ(world->tweens().CountOn(target), 1);
@@ -74,7 +74,7 @@ TEST_F(Tweens, YoyoLoopsComeBackAndEndlessLoopsNeverComplete) {
 
 TEST_F(Tweens, KillByTargetAndDestroyedTargetsDieSilently) {
   bool completed = false;
-  tween::LocalMove(target, {5, 5, 0}, 1.0).OnComplete([&] { completed = true; });
+  tween::LocalMove(target, {5, 5, 0}, 1.0).OnComplete(target, [&] { completed = true; });
   tween::Scale(target, 2.0f, 1.0);
   EXPECT_EQ(world->tweens().Kill(target), 2);
   RunFrames(120);
@@ -87,12 +87,39 @@ TEST_F(Tweens, KillByTargetAndDestroyedTargetsDieSilently) {
 
   engine::GameObject& doomed = world->CreateObject("doomed");
   bool doomedDone = false;
-  tween::Scale(doomed.transform(), 3.0f, 0.2).OnComplete([&] { doomedDone = true; });
+  tween::Scale(doomed.transform(), 3.0f, 0.2).OnComplete(doomed, [&] { doomedDone = true; });
   RunFrames(3);
   world->DestroyImmediate(doomed);
   RunFrames(30);
   EXPECT_FALSE(doomedDone);
   EXPECT_EQ(world->tweens().AliveCount(), 0u);
+}
+
+TEST_F(Tweens, CompletionRunsOnlyWhileItsOwnerLives) {
+  // The owner is not the target: a manager tweening someone else's transform.
+  struct Case {
+    bool destroyOwner;
+    bool destroyTarget;
+    bool runs;
+  };
+  for (const Case& c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
+    engine::GameObject& owner = world->CreateObject("owner");
+    engine::GameObject& moved = world->CreateObject("moved");
+    const engine::Ref<engine::GameObject> ownerRef = owner;
+    bool ran = false;
+    tween::LocalMoveX(moved.transform(), 3.0f, 0.1).OnComplete(owner, [&ran, ownerRef] {
+      ASSERT_TRUE(ownerRef) << "run for a destroyed owner";
+      ran = true;
+    });
+    RunFrames(2);
+    if (c.destroyOwner) world->DestroyImmediate(owner);
+    if (c.destroyTarget) world->DestroyImmediate(moved);
+    RunFrames(10);
+    EXPECT_EQ(ran, c.runs) << c.destroyOwner << c.destroyTarget;
+    EXPECT_EQ(world->tweens().AliveCount(), 0u);
+    if (!c.destroyOwner) world->DestroyImmediate(owner);
+    if (!c.destroyTarget) world->DestroyImmediate(moved);
+  }
 }
 
 TEST_F(Tweens, TweensKeepRunningOnInactiveTargets) {

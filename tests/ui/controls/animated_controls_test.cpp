@@ -119,7 +119,7 @@ TEST_F(PressControls, AButtonShrinksWhileHeldAndClicksOnACompletedTap) {
   for (const Script& script : scripts) {
     AnimatedButton& button = MakeControl<AnimatedButton>();
     int clicks = 0;
-    button.onClick().AddListener([&] { ++clicks; });
+    button.onClick().AddListener(button, [&] { ++clicks; });
     for (std::size_t i = 0; i < script.steps.size(); ++i) {
       const Step& step = script.steps[i];
       Do(step.act, button);
@@ -151,8 +151,8 @@ TEST_F(PressControls, APointerReportsPressAndReleaseWhileItsGraphicShrinks) {
     AnimatedPointer& pointer = MakeControl<AnimatedPointer>();
     int downs = 0;
     int ups = 0;
-    pointer.onPointDown().AddListener([&] { ++downs; });
-    pointer.onPointUp().AddListener([&] { ++ups; });
+    pointer.onPointDown().AddListener(pointer, [&] { ++downs; });
+    pointer.onPointUp().AddListener(pointer, [&] { ++ups; });
     for (std::size_t i = 0; i < script.steps.size(); ++i) {
       const Step& step = script.steps[i];
       Do(step.act, pointer);
@@ -171,9 +171,9 @@ TEST_F(PressControls, ReplacedEventsAndAnEmptyGraphicSlotAreHonoured) {
   button.tf.Reset();
   int oldCalls = 0;
   int newCalls = 0;
-  button.onClick().AddListener([&] { ++oldCalls; });
+  button.onClick().AddListener(button, [&] { ++oldCalls; });
   engine::Signal<> replacement;
-  replacement.AddListener([&] { ++newCalls; });
+  replacement.AddListener(button, [&] { ++newCalls; });
   button.SetOnClick(std::move(replacement));
   Press(kOnControl);
   EXPECT_TRUE(button.isCLicked) << "pressed even with nothing to shrink";
