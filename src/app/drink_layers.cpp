@@ -8,7 +8,7 @@
 namespace dm::app {
 
 void ApplyDrinkCollisionMatrix(engine::PhysicsWorld2D& physics) {
-  using L = DrinkLayers;
+  using L = GameLayers;
   const std::initializer_list<int> used = {L::kDefault, L::kLiquid, L::kTriggers, L::kNewTopping,
                                            L::kWetTopping};
   for (const int a : used) {

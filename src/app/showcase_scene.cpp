@@ -5,6 +5,7 @@
 #include "engine/fx/particle_effect.h"
 #include "engine/fx/trail_renderer.h"
 #include "engine/render/camera.h"
+#include "engine/render/main_camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
@@ -78,15 +79,10 @@ GameObject& AddArtSprite(engine::World& world, const char* name, const char* pat
 }
 
 void AddMainCamera(engine::World& world) {
-  GameObject& view = world.CreateObject("Main Camera");
-  view.SetTag("MainCamera");
-  view.transform().SetPosition({0.0f, 0.0f, -10.0f});
-  auto& camera = view.AddComponent<engine::Camera>();
-  camera.SetOrthographicSize(10.0f);
-  camera.SetBackgroundColor(kWallCream);
-  camera.SetMain(true);
-  camera.SetCullingMask(~(1u << engine::UiRenderBridge::kUiLayer));
-  view.AddComponent<CameraResize>();
+  engine::MainCameraDef def;
+  def.background = kWallCream;
+  def.cullingMask = ~(1u << engine::UiRenderBridge::kUiLayer);
+  engine::AddMainCamera(world, def).gameObject().AddComponent<CameraResize>();
 }
 
 // Positions are the level's playing ones: machine root at y 4.72, counter root at y -11.55, the cup

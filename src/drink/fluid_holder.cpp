@@ -83,7 +83,8 @@ void FluidHolder::OnTriggerExit2D(engine::Collider2D& other) {
 }
 
 void FluidHolder::CheckTutorial() {
-  InLevelScreen* screen = IngameManager::Instance().ingameMenu.Get();
+  const IngameManager* manager = ingame.Get();
+  InLevelScreen* screen = manager ? manager->ingameMenu.Get() : nullptr;
   if (!screen) return;
   const int level = UserConfig::Instance().CurLevel();
   if (level == kPourTutorialLevel) {
@@ -118,8 +119,10 @@ Score FluidHolder::CalculateScore() const {
 
 float FluidHolder::Match(const Score& target) const {
   const Score score = CalculateScore();
-  const IngameManager& ingame = IngameManager::Instance();
-  const float distance = IngameManager::GetColorDistance(ingame.targetColor, ingame.currentColor);
+  // Without the level's manager there is no target to compare with: the colour counts as matched.
+  const IngameManager* manager = IngameManager::Existing();
+  const float distance =
+      manager ? IngameManager::GetColorDistance(manager->targetColor, manager->currentColor) : 0.0f;
   const float distancePenalty = distance / kDistanceDivisor;
   const float water = waterBalls.size() >= kMinParticles ? 100.0f - distancePenalty : kShortWaterScore;
   engine::log::Info(kLogModule, "{} va {}", distance, distancePenalty);
@@ -135,7 +138,8 @@ float FluidHolder::Match(const Score& target) const {
 void FluidHolder::Resize(float /*ratio*/, float /*duration*/) {
   frozen = true;
   engine::Transform* cupTF = nullptr;
-  if (Cup* cup = IngameManager::Instance().cup.Get()) cupTF = &cup->transform();
+  const IngameManager* manager = IngameManager::Existing();
+  if (Cup* cup = manager ? manager->cup.Get() : nullptr) cupTF = &cup->transform();
   auto freeze = [cupTF](engine::GameObject& object, engine::Rigidbody2D* body) {
     if (cupTF) object.transform().SetParent(cupTF, true);
     if (body) body->SetSimulated(false);

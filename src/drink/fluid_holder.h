@@ -3,11 +3,13 @@
 #include <vector>
 
 #include "core/game/score.h"
+#include "core/services/singleton.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 
 namespace dm {
 
+class IngameManager;
 class MetaballParticleClass;
 class Topping;
 
@@ -43,7 +45,8 @@ class FluidHolder final : public engine::Component {
  private:
   void CheckTutorial();
 
-  bool frozen = false;  // contents held by Resize; leaving reports are ignored until ResetAll
+  bool frozen = false;                  // contents held by Resize; leaving reports are ignored until ResetAll
+  SingletonLink<IngameManager> ingame;  // read on every entry: cached, never created here
 };
 
 }  // namespace dm

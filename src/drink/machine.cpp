@@ -8,7 +8,7 @@
 #include "core/game/level_controller.h"
 #include "core/level/ingame_manager.h"
 #include "core/services/object_pool.h"
-#include "core/services/sound_manager.h"
+#include "core/services/sound_service.h"
 #include "drink/cup.h"
 #include "drink/fluid_holder.h"
 #include "drink/topping.h"
@@ -21,12 +21,12 @@ void Machine::ChangeColor(int colorId, const glm::vec4& color) {
 }
 
 void Machine::SimulateSpawnWater() {
-  if (SoundManager* sound = SoundManager::instance()) sound->PlaySoundMedium("FillWater", true, 1.0f);
+  Sounds().PlaySoundMedium(SoundId::FillWater, true, 1.0f);
   if (Fluxon_Spawner* spawner = waterSpawner.Get()) spawner->SimulateSpawnWater();
 }
 
 void Machine::StopSimulateSpawnWater() {
-  if (SoundManager* sound = SoundManager::instance()) sound->StopSoundMedium();
+  Sounds().StopSoundMedium();
   if (Fluxon_Spawner* spawner = waterSpawner.Get()) spawner->StopSimulateSpawnWater();
 }
 
@@ -56,8 +56,7 @@ void Machine::DropTopping(int ID, eTypeTopping type) {
   const bool sinks = type == eTypeTopping::Bottom;
   if (engine::Transform* parent = (sinks ? toppingBottomTF : toppingTopTF).Get())
     placed.SetParent(parent, true);
-  if (SoundManager* sound = SoundManager::instance())
-    sound->PlaySound(sinks ? "ToppingBottom" : "ToppingTop");
+  Sounds().PlaySound(sinks ? SoundId::ToppingBottom : SoundId::ToppingTop);
   listTopping.emplace_back(*created);
 }
 
@@ -76,7 +75,8 @@ void Machine::ResetAllTopping() {
 
 void Machine::ResetAll() {
   ResetAllTopping();
-  if (FluidHolder* holder = IngameManager::Instance().fluidHolder.Get()) holder->ResetAll();
+  const IngameManager* ingame = IngameManager::Existing();
+  if (FluidHolder* holder = ingame ? ingame->fluidHolder.Get() : nullptr) holder->ResetAll();
   if (Fluxon_Spawner* spawner = waterSpawner.Get()) spawner->Restore();
 }
 
@@ -97,7 +97,8 @@ void Machine::Cover() {
   };
   auto evtEnd = [] {
     IngameManager& ingame = IngameManager::Instance();
-    const LevelController* level = GameManager::Instance().currentLevel.Get();
+    const GameManager* manager = GameManager::Existing();
+    const LevelController* level = manager ? manager->currentLevel.Get() : nullptr;
     const FluidHolder* holder = ingame.fluidHolder.Get();
     // Without a level object the drink is measured against an empty recipe rather than skipped.
     ingame.result = holder ? holder->Match(level ? level->targetLevel() : Score()) : 0.0f;

@@ -27,7 +27,8 @@ void DeleteParticles::OnTriggerEnter2D(engine::Collider2D& other) {
   SwitchOffParticle(fallen);
   if (!fallen.GetComponent<Topping>()) return;
   // Forgotten by the machine first, so its reset does not recycle the topping a second time.
-  if (Machine* machine = IngameManager::Instance().machine.Get()) machine->RemoveTopping(fallen);
+  const IngameManager* manager = ingame.Get();
+  if (Machine* machine = manager ? manager->machine.Get() : nullptr) machine->RemoveTopping(fallen);
   Recycle(fallen);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/services/singleton.h"
 #include "engine/scene/component.h"
 
 namespace dm {
+
+class IngameManager;
 
 /// Below the cup: switches off liquid particles that fall onto it.
 class DestroyParticle final : public engine::Component {
@@ -14,6 +17,9 @@ class DestroyParticle final : public engine::Component {
 class DeleteParticles final : public engine::Component {
  public:
   void OnTriggerEnter2D(engine::Collider2D& other) override;
+
+ private:
+  SingletonLink<IngameManager> ingame;  // reaches the machine; cached, never created here
 };
 
 }  // namespace dm

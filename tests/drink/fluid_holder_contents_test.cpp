@@ -16,7 +16,7 @@ namespace {
 class FluidHolderContents : public DrinkTest {
  protected:
   FluidHolderContents() {
-    engine::BoxCollider2D& area = Box({0.0f, 0.0f}, {2.0f, 2.0f}, true, kAreaLayer);
+    engine::BoxCollider2D& area = Box({0.0f, 0.0f}, {2.0f, 2.0f}, true, dm::GameLayers::kTriggers);
     holder = &area.gameObject().AddComponent<dm::FluidHolder>();
   }
 
@@ -53,7 +53,7 @@ TEST_F(FluidHolderContents, ToppingsAreListedAndOtherBodiesIgnored) {
   BodyOf(topping).SetGravityScale(0.0f);
   engine::GameObject& stray = world->CreateObject("stray");
   stray.transform().SetPosition({0.6f, 0.6f, 0.0f});
-  stray.SetLayer(dm::Topping::kNewLayer);
+  stray.SetLayer(dm::GameLayers::kNewTopping);
   stray.AddComponent<engine::Rigidbody2D>().SetGravityScale(0.0f);
   stray.AddComponent<engine::CircleCollider2D>().SetRadius(0.2f);
   RunFrames(3);
@@ -69,7 +69,7 @@ TEST_F(FluidHolderContents, ToppingsAreListedAndOtherBodiesIgnored) {
 TEST_F(FluidHolderContents, ResizeFreezesTheContentsIntoTheCupAndKeepsTheLists) {
   engine::GameObject& cupObject = world->CreateObject("cup");
   cupObject.transform().SetPosition({3.0f, 1.0f, 0.0f});
-  dm::IngameManager::Instance().cup = cupObject.AddComponent<dm::Cup>();
+  dm::IngameManager::GetOrCreate().cup = cupObject.AddComponent<dm::Cup>();
   dm::MetaballParticleClass& first = Particle({0.2f, 0.3f});
   dm::MetaballParticleClass& second = Particle({-0.4f, 0.1f}, 2);
   dm::ToppingBottom& topping = MakeTopping<dm::ToppingBottom>("Topping/Bottom/2", {0.5f, -0.5f});
@@ -141,7 +141,7 @@ TEST_F(FluidHolderContents, EnoughLiquidRaisesTheLevelsTutorialHint) {
       {"level 2, plenty of liquid", 2, 100, 0, 0, 0, {}},
   };
   TutorialScreen& screen = world->CreateObject("screen").AddComponent<TutorialScreen>();
-  dm::IngameManager::Instance().ingameMenu.Bind(screen);
+  dm::IngameManager::GetOrCreate().ingameMenu.Bind(screen);
   engine::GameObject& drop = world->CreateObject("drop");
   auto& particle = drop.AddComponent<dm::MetaballParticleClass>();
   auto& collider = drop.AddComponent<engine::CircleCollider2D>();

@@ -39,7 +39,7 @@ class FluidHolderScore : public testing_support::WorldTest {
   }
   /// The current colour `distance` steps of 0..255 away from the target.
   static void MixColourAway(float distance) {
-    dm::IngameManager& ingame = dm::IngameManager::Instance();
+    dm::IngameManager& ingame = dm::IngameManager::GetOrCreate();
     ingame.targetColor = {0.0f, 0.0f, 0.0f, 1.0f};
     ingame.currentColor = {distance / 255.0f, 0.0f, 0.0f, 1.0f};
   }

@@ -40,7 +40,7 @@ class IngameManagerTest : public DrinkTest {
  protected:
   void SetUp() override {
     dm::UserConfig::Instance().Init();
-    ingame = &IngameManager::Instance();
+    ingame = &IngameManager::GetOrCreate();
     machineObject = &world->CreateObject("Machine");
     ingame->machine = machineObject->AddComponent<dm::Machine>();
     table = &world->CreateObject("Table");

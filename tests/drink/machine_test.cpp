@@ -114,7 +114,7 @@ TEST_F(MachineTest, MissingToppingTemplateDropsNothing) {
 }
 
 TEST_F(MachineTest, CoveringAnEmptyCupStillRunsTheWholeSequence) {
-  dm::IngameManager& ingame = dm::IngameManager::Instance();
+  dm::IngameManager& ingame = dm::IngameManager::GetOrCreate();
   engine::GameObject& glass = world->CreateObject("Cup");
   auto& body = glass.AddComponent<engine::Rigidbody2D>();
   body.SetBodyType(engine::RigidbodyType2D::Kinematic);

@@ -15,11 +15,11 @@ namespace {
 /// A remover area below a drop point, with the machine that drops toppings.
 class ParticleRemovers : public DrinkTest {
  protected:
-  ParticleRemovers() { dm::IngameManager::Instance().machine = machine; }
+  ParticleRemovers() { dm::IngameManager::GetOrCreate().machine = machine; }
 
   template <class Remover>
   void PlaceRemover(glm::vec2 at = {0.0f, -3.0f}) {
-    Box(at, {4.0f, 1.0f}, true, kAreaLayer).gameObject().template AddComponent<Remover>();
+    Box(at, {4.0f, 1.0f}, true, dm::GameLayers::kTriggers).gameObject().template AddComponent<Remover>();
   }
 
   /// A pooled topping dropped by the machine at `x`, falling onto the area.

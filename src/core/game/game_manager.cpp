@@ -10,6 +10,7 @@
 #include "core/services/event_variables.h"
 #include "core/services/object_pool.h"
 #include "core/services/sound_manager.h"
+#include "core/services/sound_service.h"
 #include "engine/core/log.h"
 #include "engine/render/render_system.h"
 #include "engine/resources/resources.h"
@@ -55,7 +56,7 @@ engine::GameObject* GameManager::LoadLevel() {
     engine::log::Warn(kLogModule, "level {} is past the catalogue; playing level {}", progress.CurLevel(),
                       level);
   }
-  IngameManager& ingame = IngameManager::Instance();
+  IngameManager& ingame = IngameManager::GetOrCreate();
   CustomerScenes* scenes = ingame.cutScenes.Get();
   if (IsStartNewTheme()) {
     engine::log::Info(kLogModule, "IsStartNewTheme");
@@ -123,13 +124,13 @@ std::shared_ptr<const engine::Sprite> GameManager::LoadSprite(std::string_view p
 
 void GameManager::EndGame(bool win, float delay) {
   if (!win) {
-    if (SoundManager* sound = SoundManager::instance()) sound->PlaySound("Lose");
+    Sounds().PlaySound(SoundId::Lose);
   }
   Invoke([this, win] { win ? OnWin() : OnLose(); }, delay);
 }
 
 void GameManager::OnWin() {
-  if (SoundManager* sound = SoundManager::instance()) sound->PlaySound("Win");
+  Sounds().PlaySound(SoundId::Win);
   if (EndScreens* screens = endScreens.Get()) screens->ShowWinMenu();
 }
 

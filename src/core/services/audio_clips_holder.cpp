@@ -7,6 +7,7 @@ void AudioClipsHolder::Start() {
   for (const auto& clip : soundList) {
     if (clip) audioPool[clip->Name()] = clip;
   }
+  for (std::size_t i = 0; i < kSoundCount; ++i) byId[i] = Find(std::string(kSoundNames[i]));
 }
 
 std::shared_ptr<const engine::AudioClip> AudioClipsHolder::Find(const std::string& name) const {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "core/services/sound_names.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/scene/component.h"
 
@@ -19,6 +21,13 @@ class AudioClipsHolder final : public engine::Component {
   void Start() override;
   /// The clip named `name`, or null.
   [[nodiscard]] std::shared_ptr<const engine::AudioClip> Find(const std::string& name) const;
+  /// The clip of `id`, or null; no lookup by name.
+  [[nodiscard]] std::shared_ptr<const engine::AudioClip> Find(SoundId sound) const {
+    return byId[static_cast<std::size_t>(sound)];
+  }
+
+ private:
+  std::array<std::shared_ptr<const engine::AudioClip>, kSoundCount> byId{};
 };
 
 }  // namespace dm

@@ -21,13 +21,14 @@ class SoundManagerTest : public testing_support::WorldTest {
  protected:
   void SetUp() override {
     world->SetPrefs(std::make_unique<engine::Prefs>(folder / "progress.db"));
-    world->SetAudio(&device, &clips);
+    world->services().Attach(device);
+    world->services().Attach(clips);
     dm::RegisterSoundTemplates(world->resources());
     UserConfig::Instance().Init();
     engine::GameObject& root = world->CreateObject("GameManager");
     SoundManager::InitInstance(&root.transform());
-    ASSERT_NE(SoundManager::instance(), nullptr);
-    manager = SoundManager::instance();
+    ASSERT_NE(SoundManager::Existing(), nullptr);
+    manager = SoundManager::Existing();
     RunFrames(1);  // the clip holder starts and indexes its clips
   }
 

@@ -67,8 +67,8 @@ TEST_F(ResizeQuadTest, MakesBothImagesOfTheSampleWidthAndTheMainCameraShape) {
   ASSERT_NE(backgroundCamera, nullptr);
   EXPECT_EQ(effectCamera->GetComponent<engine::Camera>()->targetTexture(), quad.effectTexture());
   EXPECT_EQ(backgroundCamera->GetComponent<engine::Camera>()->targetTexture(), quad.backgroundTexture());
-  EXPECT_EQ(effectCamera->GetComponent<engine::Camera>()->cullingMask(), 1u << dm::kLiquidLayer);
-  EXPECT_FALSE(engine::Camera::Main()->Sees(dm::kLiquidLayer));
+  EXPECT_EQ(effectCamera->GetComponent<engine::Camera>()->cullingMask(), 1u << dm::fluid::kLiquidLayer);
+  EXPECT_FALSE(engine::Camera::Main()->Sees(dm::fluid::kLiquidLayer));
 }
 
 TEST_F(ResizeQuadTest, LostEffectTargetIsRemadeAtTheNextFrame) {
