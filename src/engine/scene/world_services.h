@@ -35,25 +35,23 @@ class WorldServices {
     assert(!EntryOf(Key<T>()) && "one service per type; Detach the old one first");
     entries.push_back(Entry{Key<T>(), &service, nullptr});
   }
-  /// Forgets `service` if it is the one registered under T (an owned one is not destroyed).
+  /// Forgets an attached `service` if it is the one registered under T. An owned service is only
+  /// destroyed by Remove or TearDown, which forget it first, so its own destructor may call this.
   template <class T>
   void Detach(const T& service) noexcept {
-    Entry* entry = EntryOf(Key<T>());
+    const Entry* entry = EntryOf(Key<T>());
     if (!entry || entry->service != &service) return;
-    if (entry->owner) entry->owner->Release();
+    assert(!entry->owner && "an owned service goes through Remove, not Detach");
     std::erase_if(entries, [&service](const Entry& e) { return e.service == &service; });
   }
   /// Destroys (owned) or forgets (attached) the service under T; nothing when there is none.
   template <class T>
   void Remove() {
-    std::vector<Entry> removed;
-    for (auto it = entries.begin(); it != entries.end();) {
-      if (it->key == Key<T>()) {
-        removed.push_back(std::move(*it));
-        it = entries.erase(it);
-      } else {
-        ++it;
-      }
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+      if (it->key != Key<T>()) continue;
+      const Entry removed = std::move(*it);  // destroyed after the entry is gone, so it may Detach
+      entries.erase(it);
+      return;
     }
   }
   /// The service registered under T, or null. A scan of a handful of entries: cheap, no allocation.
@@ -64,14 +62,14 @@ class WorldServices {
     }
     return nullptr;
   }
-  /// Destroys every owned service, the last registered first; a service may Detach itself meanwhile.
+  /// Destroys every owned service, the last registered first; a service may still Find the ones
+  /// registered before it while it goes.
   void TearDown() noexcept {
     while (!entries.empty()) {
-      Entry last = std::move(entries.back());
+      const Entry last = std::move(entries.back());
       entries.pop_back();
     }
   }
-  [[nodiscard]] std::size_t Count() const noexcept { return entries.size(); }
 
  private:
   using TypeKey = const void*;
@@ -84,13 +82,10 @@ class WorldServices {
 
   struct Holder {
     virtual ~Holder() = default;
-    /// Gives the service up without destroying it (it is being destroyed by someone else).
-    virtual void Release() noexcept = 0;
   };
   template <class T>
   struct Owned final : Holder {
     explicit Owned(std::unique_ptr<T> owned) : service(std::move(owned)) {}
-    void Release() noexcept override { (void)service.release(); }
     std::unique_ptr<T> service;
   };
   struct Entry {
