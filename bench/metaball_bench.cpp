@@ -58,7 +58,7 @@ void BM_MetaballPass(benchmark::State& state) {
     constexpr int kColumns = 32;
     for (int i = 0; i < particles; ++i) {
       engine::GameObject& object = world.CreateObject("Blob", &holder.transform());
-      object.SetLayer(dm::kLiquidLayer);
+      object.SetLayer(dm::fluid::kLiquidLayer);
       const float x = static_cast<float>(i % kColumns) * 0.16f - 2.5f;
       const float y = static_cast<float>(i / kColumns) * 0.14f - 8.0f;
       object.transform().SetPosition({x, y, 0.0f});

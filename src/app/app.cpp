@@ -78,41 +78,31 @@ App::App(CliOptions cliOptions) : options(std::move(cliOptions)) {
   windowDef.width = options.width;
   windowDef.height = options.height;
   if (options.render) window = engine::GlWindow::Open(windowDef);
-  audio = std::make_unique<engine::AudioDevice>();
-  clips = std::make_unique<engine::AudioClipStore>(*audio, assetsDir);
   world = std::make_unique<engine::World>(engine::WorldConfig{options.seed});
-  physics = std::make_unique<engine::PhysicsWorld2D>(*world);
+  // Registered in the order they rely on each other; the world tears them down in reverse, after
+  // its objects (which hold audio sources, bodies and the analytics log).
+  engine::WorldServices& services = world->services();
+  engine::AudioDevice& audio = services.Add(std::make_unique<engine::AudioDevice>());
+  services.Add(std::make_unique<engine::AudioClipStore>(audio, assetsDir));
+  world->AddService(std::make_unique<engine::PhysicsWorld2D>(*world));
   // Input first: the event system reads the touches input has just updated in the same frame.
-  input = std::make_unique<engine::Input>();
-  world->AddSystem(*input);
-  uiEvents = std::make_unique<engine::ui::EventSystem>(*world, *input);
-  world->AddSystem(*uiEvents);
+  input = &world->AddService(std::make_unique<engine::Input>());
+  world->AddService(std::make_unique<engine::ui::EventSystem>(*world, *input));
   if (window) {
     input->SetScreenSize(glm::vec2(window->DrawableSize()), glm::vec2(window->WindowSize()));
-    text = std::make_unique<engine::TextService>(assetsDir);
-    world->SetText(text.get());
-    render = std::make_unique<engine::RenderSystem>(*world, *window, assetsDir);
-    uiDrawing = std::make_unique<engine::UiRenderBridge>(*world, *render, text.get());
+    engine::TextService& text = services.Add(std::make_unique<engine::TextService>(assetsDir));
+    engine::RenderSystem& render =
+        world->AddService(std::make_unique<engine::RenderSystem>(*world, *window, assetsDir));
+    services.Add(std::make_unique<engine::UiRenderBridge>(*world, render, &text));
   }
   OpenServices();
   RegisterScenes();
 }
 
 App::~App() {
-  // Drawing goes first, then the objects (they hold audio sources and analytics pointers), the window last.
-  uiDrawing.reset();
-  render.reset();
-  world->SetText(nullptr);
-  text.reset();
-  physics.reset();
-  world->RemoveSystem(*remoteValues);
-  world->RemoveSystem(*uiEvents);
-  world->RemoveSystem(*input);
-  uiEvents.reset();
-  input.reset();
+  // The world owns every service; the window (declared before it) goes after it.
   world.reset();
   if (!scratchDataDir.empty()) {
-    analyticsLog.reset();
     std::error_code error;
     std::filesystem::remove_all(scratchDataDir, error);
   }
@@ -122,27 +112,26 @@ void App::OpenServices() {
   std::error_code error;
   std::filesystem::create_directories(dataDir, error);
   world->SetPrefs(std::make_unique<engine::Prefs>(dataDir / "progress.db"));
-  world->SetAudio(audio.get(), clips.get());
-  analyticsLog = std::make_unique<sdk::SqliteAnalyticsLog>(dataDir / "analytics.db");
+  engine::WorldServices& services = world->services();
+  analyticsLog = &services.Add(std::make_unique<sdk::SqliteAnalyticsLog>(dataDir / "analytics.db"));
   settings = LoadServiceSettings(assetsDir / "config" / "services.json");
   sdk::HttpRemoteValuesDef remoteDef;
   remoteDef.address = settings.remoteConfigAddress;
-  remoteValues = std::make_unique<sdk::HttpRemoteValues>(remoteDef);
-  world->AddSystem(*remoteValues);
+  remoteValues = &world->AddService(std::make_unique<sdk::HttpRemoteValues>(remoteDef));
   RegisterSoundTemplates(world->resources());
   RegisterGameTemplates(world->resources(), assetsDir);
 }
 
 void App::RegisterScenes() {
   engine::World& w = *world;
-  sdk::SqliteAnalyticsLog* log = analyticsLog.get();
-  sdk::HttpRemoteValues* remote = remoteValues.get();
+  sdk::SqliteAnalyticsLog* log = analyticsLog;
+  sdk::HttpRemoteValues* remote = remoteValues;
   const std::string identifier = settings.applicationIdentifier;
   const std::filesystem::path catalogDir = assetsDir / "catalog";
   const std::filesystem::path levelOrder = assetsDir / "config" / "level_order.json";
   w.scenes().Register(0, "Loading", [log, remote, identifier, catalogDir, levelOrder](engine::World& scene) {
     // Before the analytics manager starts: its start-up asks for the remote values.
-    RemoteConfig& config = RemoteConfig::Instance();
+    RemoteConfig& config = RemoteConfig::GetOrCreate();
     config.SetService(remote);
     config.levelDatas = LoadDefaultLevelOrder(levelOrder);
     engine::GameObject& bridgeObject = scene.CreateObject("TorvaneBridge");
@@ -227,16 +216,17 @@ int App::Run() {
   pacing.sleeps = !options.fixedDt || (window && !window->IsHeadless());
   engine::SteadyFrameClock frameClock;
   engine::FramePacer pacer(pacing, frameClock);
+  engine::AudioDevice& audio = *world->audio();
   for (int frame = 1; (options.frames == 0 || frame <= options.frames) && !levelRunFinished; ++frame) {
     if (!PumpEvents()) break;
     if (window && !window->IsShown()) {
       // Minimised or hidden, the game pauses as a phone app does in the background: no game time, no sound.
-      audio->SetPaused(true);
+      audio.SetPaused(true);
       pacer.Idle();
       --frame;  // the frame budget counts frames played
       continue;
     }
-    audio->SetPaused(false);
+    audio.SetPaused(false);
     const double real = pacer.BeginFrame();
     world->Frame(options.fixedDt ? kFixedFrame : real);
     WriteDueScreenshots(frame);
@@ -245,7 +235,7 @@ int App::Run() {
     if (window) window->SwapBuffers();
     pacer.EndFrame(swapStartedAt);
   }
-  audio->LeaveOpenAtExit();
+  audio.LeaveOpenAtExit();
   const UserConfig& progress = UserConfig::Instance();
   std::printf("drinkmix: %lld frames, scene %s, level %d, coins %d, save %s\n",
               static_cast<long long>(world->time().frameCount), world->scenes().ActiveScene().name.c_str(),

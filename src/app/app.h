@@ -51,18 +51,11 @@ class App {
   ServiceSettings settings;
   std::filesystem::path dataDir;
   std::filesystem::path assetsDir;
-  std::unique_ptr<engine::GlWindow> window;
-  std::unique_ptr<engine::AudioDevice> audio;
-  std::unique_ptr<engine::AudioClipStore> clips;
-  std::unique_ptr<sdk::SqliteAnalyticsLog> analyticsLog;
-  std::unique_ptr<sdk::HttpRemoteValues> remoteValues;
-  std::unique_ptr<engine::World> world;
-  std::unique_ptr<engine::TextService> text;
-  std::unique_ptr<engine::RenderSystem> render;
-  std::unique_ptr<engine::PhysicsWorld2D> physics;
-  std::unique_ptr<engine::Input> input;
-  std::unique_ptr<engine::ui::EventSystem> uiEvents;
-  std::unique_ptr<engine::UiRenderBridge> uiDrawing;
+  std::unique_ptr<engine::GlWindow> window;  ///< outlives the world: GL objects die with their objects
+  std::unique_ptr<engine::World> world;      ///< owns every other service (see World::services)
+  engine::Input* input = nullptr;            ///< the world's input, fed from the window's events
+  sdk::SqliteAnalyticsLog* analyticsLog = nullptr;
+  sdk::HttpRemoteValues* remoteValues = nullptr;
   bool spaceShotRequested = false;
   bool levelRunFinished = false;
   std::filesystem::path scratchDataDir;  ///< a level run's throwaway save folder, removed at exit

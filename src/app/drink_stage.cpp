@@ -2,10 +2,12 @@
 
 #include <vector>
 
-#include "app/drink_layers.h"
 #include "app/scene_parts.h"
+#include "core/services/game_tags.h"
 #include "core/services/object_pool.h"
+#include "core/services/sorting_orders.h"
 #include "drink/cup.h"
+#include "drink/drink_layers.h"
 #include "drink/fluid_holder.h"
 #include "drink/machine.h"
 #include "drink/nozzle_wobble.h"
@@ -30,10 +32,6 @@ namespace dm::app {
 namespace {
 using engine::GameObject;
 
-// Sorting orders: the liquid's quad draws at 31, so toppings sit in front of it and behind the glass.
-constexpr int kCupBackOrder = 30;
-constexpr int kCupBodyOrder = 33;
-constexpr int kLidOrder = 35;
 constexpr glm::vec3 kCupAnchor{1.0f, -2.667f, 1.0f};  // puts the cup's start (-1, 0) under the spout
 constexpr glm::vec3 kSpoutInMachine{0.0f, -2.479f, -0.2f};
 constexpr glm::vec3 kToppingDropInMachine{0.0f, -2.75f, -0.3f};
@@ -43,7 +41,7 @@ constexpr int kToppingPoolSize = 6;
 template <class Remover>
 void AddRemovalArea(engine::World& world, const char* name, glm::vec2 centre, glm::vec2 size) {
   GameObject& area = world.CreateObject(name);
-  area.SetLayer(DrinkLayers::kTriggers);
+  area.SetLayer(GameLayers::kTriggers);
   area.transform().SetPosition({centre, 0.0f});
   auto& box = area.AddComponent<engine::BoxCollider2D>();
   box.SetSize(size);
@@ -58,8 +56,8 @@ Fluxon_Spawner& AddSpawner(engine::World& world, GameObject& machine) {
   auto& spawner = spout.AddComponent<Fluxon_Spawner>();
   spawner.DropObject = world.resources().Load(kParticleTemplatePath);
   spawner.SimulateOnAwake = false;
-  spawner.ParticlesTag = Topping::kFluidTag;
-  spawner.ParticlesLayer = DrinkLayers::kLiquid;
+  spawner.ParticlesTag = std::string(GameTags::kFluid);
+  spawner.ParticlesLayer = GameLayers::kLiquid;
   spawner.LifeTime = 0.0f;  // liquid lives until the drink is reset
   spawner.DropCount = PourSettings::kPoolSize;
   spawner.size = PourSettings::kParticleSize;
@@ -88,8 +86,8 @@ void AddLid(engine::World& world, GameObject& cupObject, Cup& cup) {
   auto& seal = lid.AddComponent<engine::BoxCollider2D>();
   seal.SetSize({3.1f, 0.3f});
   seal.SetOffset({0.0f, 0.72f});
-  GameObject& head =
-      AddArtSprite(world, "CupHead", "CupHead/0", {0.0f, Cup::kLidRestY, -0.3f}, kLidOrder, &lid.transform());
+  GameObject& head = AddArtSprite(world, "CupHead", "CupHead/0", {0.0f, Cup::kLidRestY, -0.3f},
+                                  SortingOrders::kLid, &lid.transform());
   cup.cupLidObj = lid;
   cup.cupHeadRend = head.GetComponent<engine::SpriteRenderer>();
 }
@@ -101,14 +99,14 @@ void AddStickerHolder(engine::World& world, GameObject& cupObject, Cup& cup) {
   GameObject& burst = world.CreateObject("VFX_Sticker", &cupObject.transform());
   burst.transform().SetLocalPosition({0.0f, -1.6f, -0.4f});
   auto& effect = burst.AddComponent<engine::ParticleEffect>(engine::ParticleEffect::ConfettiPreset());
-  effect.sortingOrder = kLidOrder + 1;
+  effect.sortingOrder = SortingOrders::kLidEffect;
   burst.AddComponent<engine::FxDrawer<engine::ParticleEffect>>();
   cup.vfx_Sticker = effect;
 }
 
 FluidHolder& AddInnerArea(engine::World& world, GameObject& cupObject) {
   GameObject& inner = world.CreateObject("FluidHolder", &cupObject.transform());
-  inner.SetLayer(DrinkLayers::kTriggers);
+  inner.SetLayer(GameLayers::kTriggers);
   auto& area = inner.AddComponent<engine::PolygonCollider2D>();
   area.SetPoints({{-1.40f, 0.58f}, {-1.12f, -2.96f}, {1.12f, -2.96f}, {1.40f, 0.58f}});
   area.SetIsTrigger(true);
@@ -124,8 +122,8 @@ Cup& AddCup(engine::World& world, IngameManager& ingame) {
   auto& body = cupObject.AddComponent<engine::Rigidbody2D>();
   body.SetBodyType(engine::RigidbodyType2D::Kinematic);
   cupObject.AddComponent<engine::PolygonCollider2D>().SetPoints(GlassOutline());
-  AddArtSprite(world, "CupBack", "Cup/Back", {0, 0, 0}, kCupBackOrder, &cupObject.transform());
-  AddArtSprite(world, "CupBody", "Cup/Body", {0, 0, -0.1f}, kCupBodyOrder, &cupObject.transform());
+  AddArtSprite(world, "CupBack", "Cup/Back", {0, 0, 0}, SortingOrders::kCupBack, &cupObject.transform());
+  AddArtSprite(world, "CupBody", "Cup/Body", {0, 0, -0.1f}, SortingOrders::kCupBody, &cupObject.transform());
   auto& cup = cupObject.AddComponent<Cup>();
   AddLid(world, cupObject, cup);
   AddStickerHolder(world, cupObject, cup);

@@ -2,6 +2,7 @@
 
 #include "app/scene_parts.h"
 #include "app/showcase_scene.h"
+#include "core/services/game_tags.h"
 #include "engine/physics/polygon_collider_2d.h"
 #include "engine/resources/resources.h"
 #include "engine/routine/behaviour.h"
@@ -62,7 +63,7 @@ void BuildFluidScene(engine::World& world) {
   auto& spawner = machineSpout.AddComponent<Fluxon_Spawner>();
   spawner.DropObject = world.resources().Load(kParticleTemplatePath);
   spawner.SimulateOnAwake = false;
-  spawner.ParticlesTag = "Fluid";
+  spawner.ParticlesTag = std::string(GameTags::kFluid);
   spawner.LifeTime = 0.0f;
   spawner.DropCount = 400;
   spawner.size = 0.2f;

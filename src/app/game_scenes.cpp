@@ -5,6 +5,7 @@
 #include "core/game/game_manager.h"
 #include "core/remote/remote_config.h"
 #include "core/services/sound_manager.h"
+#include "core/services/sound_service.h"
 #include "drink/sticker_templates.h"
 #include "drink/topping_templates.h"
 #include "engine/resources/resources.h"
@@ -18,7 +19,7 @@ namespace {
 class FirstLevelLoader final : public engine::Behaviour {
  public:
   void Start() override {
-    RemoteConfig& remote = RemoteConfig::Instance();
+    RemoteConfig& remote = RemoteConfig::GetOrCreate();
     if (!remote.levelConfig) remote.LoadLevelData();
     GameManager::Instance().LoadLevel();
   }
@@ -47,13 +48,13 @@ void BuildGameScene(engine::World& scene) {
   BuildDrinkStage(scene);
   engine::GameObject& root = scene.CreateObject("GameRoot");
   SoundManager::InitInstance(&root.transform());
-  if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMusic("Music", true, true);
+  Sounds().PlayBGMusic("Music", true, true);
   root.AddComponent<FirstLevelLoader>();
 }
 
 void BuildLevelRunScene(engine::World& scene, LevelRunHooks hooks) {
   BuildDrinkStage(scene);
-  RemoteConfig& remote = RemoteConfig::Instance();
+  RemoteConfig& remote = RemoteConfig::GetOrCreate();
   if (!remote.levelConfig) remote.LoadLevelData();
   engine::GameObject& root = scene.CreateObject("LevelRun");
   auto& player = root.AddComponent<LevelAutoPlayer>();

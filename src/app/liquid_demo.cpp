@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/main_camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/game_object.h"
@@ -90,24 +91,13 @@ engine::GameObject& ArtSprite(engine::World& world, const char* name, const char
 engine::Transform& Blob(engine::World& world, engine::Transform& parent, glm::vec3 position,
                         glm::vec4 color) {
   engine::GameObject& object = world.CreateObject("Blob", &parent);
-  object.SetLayer(kLiquidLayer);
+  object.SetLayer(fluid::kLiquidLayer);
   object.transform().SetPosition(position);
   object.transform().SetLocalScale({kBlobScale, kBlobScale, 1.0f});
   auto& renderer = object.AddComponent<engine::SpriteRenderer>();
   renderer.SetSprite(world.render()->sprites().Get("Fluid/Blob"));
   renderer.SetColor(color);
   return object.transform();
-}
-
-void AddMainCamera(engine::World& world) {
-  engine::GameObject& view = world.CreateObject("Main Camera");
-  view.SetTag("MainCamera");
-  view.transform().SetPosition({0.0f, 0.0f, -10.0f});
-  auto& camera = view.AddComponent<engine::Camera>();
-  camera.SetOrthographicSize(10.0f);
-  camera.SetBackgroundColor(kWallCream);
-  camera.SetMain(true);
-  view.AddComponent<CameraResize>();
 }
 
 // Hexagonal rows filling the cavity up to the liquid top: mango below, strawberry poured on top, with a
@@ -143,7 +133,9 @@ void BuildLiquidDemo(engine::World& world, const LiquidLook& look) {
     engine::log::Error("fluid", "the liquid demo needs a render system; open a window first");
     return;
   }
-  AddMainCamera(world);
+  engine::MainCameraDef view;
+  view.background = kWallCream;
+  engine::AddMainCamera(world, view).gameObject().AddComponent<CameraResize>();
   ArtSprite(world, "Background", "Background/Shop", {0, 0, 5}, 0);
   ArtSprite(world, "Table", "Table/Counter", {0, -11.55f, 3}, 10);
   engine::GameObject& machine = ArtSprite(world, "Machine", "Machine/Body", {0, 4.72f, 2}, 20);

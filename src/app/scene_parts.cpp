@@ -1,6 +1,7 @@
 #include "app/scene_parts.h"
 
 #include "engine/render/camera.h"
+#include "engine/render/main_camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/world.h"
@@ -25,15 +26,10 @@ engine::GameObject& AddArtSprite(engine::World& world, const char* name, const c
 }
 
 void AddMainCamera(engine::World& world) {
-  engine::GameObject& view = world.CreateObject("Main Camera");
-  view.SetTag("MainCamera");
-  view.transform().SetPosition({0.0f, 0.0f, -10.0f});
-  auto& camera = view.AddComponent<engine::Camera>();
-  camera.SetOrthographicSize(10.0f);
-  camera.SetBackgroundColor(kWallCream);
-  camera.SetMain(true);
-  camera.SetCullingMask(~(1u << engine::UiRenderBridge::kUiLayer));
-  view.AddComponent<CameraResize>();
+  engine::MainCameraDef def;
+  def.background = kWallCream;
+  def.cullingMask = ~(1u << engine::UiRenderBridge::kUiLayer);
+  engine::AddMainCamera(world, def).gameObject().AddComponent<CameraResize>();
 }
 
 std::vector<glm::vec2> GlassOutline() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/scene_parts.h"
+#include "core/services/sorting_orders.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/polygon_collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
@@ -120,7 +121,7 @@ void BuildShowcaseDrops(engine::World& world) {
     auto& sprite = drop.AddComponent<engine::SpriteRenderer>();
     if (render) sprite.SetSprite(render->sprites().Get("Fluid/Drop"));
     sprite.SetColor(kDropColors[i % 4]);
-    sprite.SetSortingOrder(31);
+    sprite.SetSortingOrder(SortingOrders::kLiquid);
     drop.AddComponent<engine::Rigidbody2D>();
     drop.AddComponent<engine::CircleCollider2D>().SetRadius(0.5f);
   }

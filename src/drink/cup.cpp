@@ -7,7 +7,7 @@
 #include "core/game/game_manager.h"
 #include "core/progress/user_config.h"
 #include "core/services/object_pool.h"
-#include "core/services/sound_manager.h"
+#include "core/services/sound_service.h"
 #include "engine/core/log.h"
 #include "engine/fx/particle_effect.h"
 #include "engine/physics/rigidbody_2d.h"
@@ -61,7 +61,7 @@ void Cup::CancelCover() {
   }
   if (isShaked) {
     isShaked = false;
-    if (SoundManager* sound = SoundManager::instance()) sound->StopSoundMedium();
+    Sounds().StopSoundMedium();
     if (engine::Rigidbody2D* body = rb2D.Get()) body->MoveRotation(0.0f);
   }
   evt.Reset();
@@ -72,7 +72,7 @@ void Cup::Shake(engine::OwnedCallback<> onEnd) {
   isShaked = true;
   directionShake = 1;
   countShake = 0;
-  if (SoundManager* sound = SoundManager::instance()) sound->PlaySoundMedium("Shake", true, 1.0f);
+  Sounds().PlaySoundMedium(SoundId::Shake, true, 1.0f);
   evt = std::move(onEnd);
 }
 
@@ -101,7 +101,7 @@ void Cup::FixedUpdate() {
 
 void Cup::EndShake() {
   isShaked = false;
-  if (SoundManager* sound = SoundManager::instance()) sound->StopSoundMedium();
+  Sounds().StopSoundMedium();
   // Taken out first: the handler may start the next step of the level, even a new shake.
   const engine::OwnedCallback<> onEnd = std::exchange(evt, {});
   onEnd();
@@ -110,7 +110,7 @@ void Cup::EndShake() {
 void Cup::SpawnSticker(int ID) {
   UserConfig& progress = UserConfig::Instance();
   progress.SetAmountShowSticker(progress.AmountShowSticker() + 1);
-  if (SoundManager* sound = SoundManager::instance()) sound->PlaySound("GetReward");
+  Sounds().PlaySound(SoundId::GetReward);
   if (engine::Transform* holder = stickerParent.Get()) {
     if (engine::GameObject* sticker = GameManager::InstantiateTemplate("Sticker/" + std::to_string(ID))) {
       sticker->transform().SetParent(holder, false);

@@ -6,7 +6,7 @@
 
 #include "core/game/game_manager.h"
 #include "core/services/object_pool.h"
-#include "core/services/sound_manager.h"
+#include "core/services/sound_service.h"
 #include "drink/cup.h"
 #include "drink/drink_run.h"
 #include "drink/fluid_holder.h"
@@ -21,12 +21,12 @@ void Machine::ChangeColor(int colorId, const glm::vec4& color) {
 }
 
 void Machine::SimulateSpawnWater() {
-  if (SoundManager* sound = SoundManager::instance()) sound->PlaySoundMedium("FillWater", true, 1.0f);
+  Sounds().PlaySoundMedium(SoundId::FillWater, true, 1.0f);
   if (Fluxon_Spawner* spawner = waterSpawner.Get()) spawner->SimulateSpawnWater();
 }
 
 void Machine::StopSimulateSpawnWater() {
-  if (SoundManager* sound = SoundManager::instance()) sound->StopSoundMedium();
+  Sounds().StopSoundMedium();
   if (Fluxon_Spawner* spawner = waterSpawner.Get()) spawner->StopSimulateSpawnWater();
 }
 
@@ -62,8 +62,7 @@ void Machine::DropTopping(int ID, eTypeTopping type) {
   const bool sinks = type == eTypeTopping::Bottom;
   if (engine::Transform* parent = (sinks ? toppingBottomTF : toppingTopTF).Get())
     placed.SetParent(parent, true);
-  if (SoundManager* sound = SoundManager::instance())
-    sound->PlaySound(sinks ? "ToppingBottom" : "ToppingTop");
+  Sounds().PlaySound(sinks ? SoundId::ToppingBottom : SoundId::ToppingTop);
   listTopping.emplace_back(*created);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/services/sorting_orders.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
@@ -15,7 +16,7 @@ void RegisterStickerTemplates(engine::Resources& resources) {
     std::string path = "Sticker/" + std::to_string(id);
     resources.Register(path, [spritePath = path](engine::GameObject& root) {
       auto& renderer = root.AddComponent<engine::SpriteRenderer>();
-      renderer.SetSortingOrder(kStickerSortingOrder);
+      renderer.SetSortingOrder(SortingOrders::kSticker);
       // Headless worlds have no render system: the sticker is still placed, just not drawn.
       if (engine::RenderSystem* render = root.world().render())
         renderer.SetSprite(render->sprites().Get(spritePath));

@@ -8,8 +8,6 @@ namespace dm {
 
 /// Number of stickers; their ids run from 1 to this.
 inline constexpr int kStickerCount = 10;
-/// Sorting order of a sticker: in front of the cup body (33), behind the lid (35).
-inline constexpr int kStickerSortingOrder = 34;
 
 /// Registers "Sticker/1".."Sticker/<kStickerCount>": a root with a SpriteRenderer showing the sprite of the
 /// same path when the world renders, and no picture when it does not.

@@ -12,7 +12,7 @@ namespace dm {
 namespace {
 
 bool TouchesLiquid(const engine::Collision2D& collision) {
-  return collision.collider && collision.collider->gameObject().CompareTag(Topping::kFluidTag);
+  return collision.collider && collision.collider->gameObject().CompareTag(GameTags::kFluid);
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ void Topping::OnStart(int toppingId) {
 }
 
 void Topping::Start() {
-  gameObject().SetLayer(kNewLayer);
+  gameObject().SetLayer(GameLayers::kNewTopping);
 }
 
 void Topping::FixedUpdate() {
@@ -48,11 +48,13 @@ engine::Rigidbody2D* Topping::Body() {
 void ToppingBottom::OnCollisionEnter2D(const engine::Collision2D& collision) {
   if (active || !TouchesLiquid(collision)) return;
   active = true;
-  gameObject().SetLayer(kWetLayer);
+  gameObject().SetLayer(GameLayers::kWetTopping);
 }
 
 void ToppingTop::Start() {
   rb = gameObject().GetComponent<engine::Rigidbody2D>();
+  const GameManager* manager = GameManager::Existing();
+  liquidMask = manager ? manager->layerWater : engine::LayerBit(GameLayers::kLiquid);
   // Kept for the cover step to hook into later; nothing needs to happen on it yet.
   coverCup = engine::Subscription(world().events(), *this, EventVariables::CoverCup,
                                   [](const engine::EventArgs&) {});
@@ -64,8 +66,7 @@ void ToppingTop::FixedUpdate() {
   const engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Of(world());
   if (!floating || !physics) return;
   const glm::vec2 centre(transform().position());
-  const int touching =
-      physics->OverlapCircle(centre, kProbeRadius, GameManager::Instance().layerWater, probeHits);
+  const int touching = physics->OverlapCircle(centre, kProbeRadius, liquidMask, probeHits);
   if (touching > 0)
     floating->AddForce({0.0f, floating->gravityScale() * kLiftFactor}, engine::ForceMode2D::Force);
 }
@@ -73,7 +74,7 @@ void ToppingTop::FixedUpdate() {
 void ToppingTop::OnCollisionEnter2D(const engine::Collision2D& collision) {
   if (state != 0 || !TouchesLiquid(collision)) return;
   state = 1;
-  gameObject().SetLayer(kWetLayer);
+  gameObject().SetLayer(GameLayers::kWetTopping);
 }
 
 }  // namespace dm

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "core/game/level_types.h"
+#include "core/services/game_layers.h"
+#include "core/services/game_tags.h"
 #include "engine/events/subscription.h"
 #include "engine/routine/behaviour.h"
 
@@ -17,13 +20,8 @@ namespace dm {
 /// A dropped topping: a small body carrying the id that scoring compares with the recipe.
 class Topping : public engine::Behaviour {
  public:
-  /// Layer of a new topping; layer after its first touch of the liquid.
-  static constexpr int kNewLayer = 9;
-  static constexpr int kWetLayer = 10;
   /// A topping never rises faster than this (units per second).
   static constexpr float kMaxRiseSpeed = 3.0f;
-  /// Tag of the liquid's particles.
-  static constexpr const char* kFluidTag = "Fluid";
 
   int ID = 0;
   dm::eTypeTopping eTypeTopping = dm::eTypeTopping::Top;
@@ -67,6 +65,7 @@ class ToppingTop final : public Topping {
 
  private:
   engine::Ref<engine::Rigidbody2D> rb;
+  std::uint32_t liquidMask = 0;  // the game manager's liquid layers, taken at Start for every step
   engine::Subscription coverCup;
   std::array<engine::Collider2D*, 4> probeHits{};  // liquid under the centre, filled and read in one step
 };

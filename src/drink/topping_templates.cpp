@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/game/level_types.h"
+#include "core/services/game_layers.h"
+#include "core/services/sorting_orders.h"
 #include "drink/topping.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
@@ -65,9 +67,9 @@ void AddCollider(engine::GameObject& root, const PieceShape& shape) {
 
 void BuildTopping(engine::GameObject& root, const std::string& path, eTypeTopping type,
                   const PieceShape& shape) {
-  root.SetLayer(Topping::kNewLayer);
+  root.SetLayer(GameLayers::kNewTopping);
   auto& renderer = root.AddComponent<engine::SpriteRenderer>();
-  renderer.SetSortingOrder(kToppingSortingOrder);
+  renderer.SetSortingOrder(SortingOrders::kTopping);
   // Without a render system (headless tests) the piece is simply not drawn.
   if (engine::RenderSystem* render = root.world().render()) renderer.SetSprite(render->sprites().Get(path));
 

@@ -6,9 +6,6 @@ class Resources;
 
 namespace dm {
 
-/// Sorting order of a dropped topping: in front of the liquid (31), behind the cup body (33).
-inline constexpr int kToppingSortingOrder = 32;
-
 /// Registers "Topping/Top/1..4" and "Topping/Bottom/1..4": the piece's sprite, a dynamic body (floating
 /// pieces light enough for the lift to carry, sinking ones heavy), a collider fitted to the art, the
 /// topping behaviour of its kind, on the new-topping layer.

@@ -5,6 +5,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "fluid/fluid_names.h"
 #include "fluid/fluxon_events.h"
 
 namespace engine {
@@ -19,11 +20,11 @@ class ColliderFiller;
 /// raises onTrue when it holds at least that many, onFalse otherwise.
 class ColliderTrigger final : public engine::Component {
  public:
-  engine::Ref<ColliderFiller> colliderFiller;        ///< the filler whose inside count is wanted
-  std::vector<std::string> tags{"Metaball_liquid"};  ///< tags of the colliders counted
-  bool check = false;                                ///< count entering and leaving colliders at all
-  ListenerList<> onTrue;                             ///< the area holds enough particles
-  ListenerList<> onFalse;                            ///< the area holds too few
+  engine::Ref<ColliderFiller> colliderFiller;                     ///< the filler whose inside count is wanted
+  std::vector<std::string> tags{std::string(fluid::kLiquidTag)};  ///< tags of the colliders counted
+  bool check = false;      ///< count entering and leaving colliders at all
+  ListenerList<> onTrue;   ///< the area holds enough particles
+  ListenerList<> onFalse;  ///< the area holds too few
 
   /// Raises onTrue if `filled`, else onFalse.
   void Apply(bool filled);

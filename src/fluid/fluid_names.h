@@ -8,8 +8,10 @@ namespace dm::fluid {
 inline constexpr std::string_view kLog = "fluid";
 /// Tag the colour blend looks for on neighbours, and the spawner's default particle tag.
 inline constexpr std::string_view kLiquidTag = "Metaball_liquid";
-/// Physics layer of liquid particles.
+/// Physics layer of liquid particles; only the effect camera draws it. The one definition of it.
 inline constexpr int kLiquidLayer = 4;
+/// Sorting order of the liquid's render quad in the main camera.
+inline constexpr int kLiquidSortingOrder = 31;
 /// Name of the child that carries a particle's glow.
 inline constexpr std::string_view kGlowChildName = "_glow";
 

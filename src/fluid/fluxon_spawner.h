@@ -11,6 +11,7 @@
 #include "engine/physics/physics_types.h"
 #include "engine/routine/behaviour.h"
 #include "engine/scene/game_object.h"
+#include "fluid/fluid_names.h"
 #include "fluid/fluxon_events.h"
 
 namespace engine {
@@ -53,7 +54,7 @@ class Fluxon_Spawner final : public engine::Behaviour {
   // Pool and particles.
   const engine::Template* DropObject = nullptr;                    ///< template every particle is made from
   std::vector<engine::Ref<engine::GameObject>> WaterDropsObjects;  ///< the pool, one slot per particle
-  std::string ParticlesTag = "Metaball_liquid";                    ///< tag given to every particle
+  std::string ParticlesTag = std::string(fluid::kLiquidTag);       ///< tag given to every particle
   int ParticlesLayer = -1;              ///< layer given to every particle; -1 keeps the template's
   float size = 0.45f;                   ///< particle local scale (x and y)
   bool ScaleDown = false;               ///< particles shrink while they live

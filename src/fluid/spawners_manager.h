@@ -32,7 +32,7 @@ class SpawnersManager final : public engine::Behaviour {
   static constexpr bool kRendersInGammaSpace = true;
 
   /// The registry, or null before the first Initialize.
-  [[nodiscard]] static SpawnersManager* Instance() noexcept { return instance.Get(); }
+  [[nodiscard]] static SpawnersManager* Existing() noexcept { return instance.Get(); }
 
   /// Creates the registry when there is none, removing leftovers first.
   static SpawnersManager& Initialize(const glm::vec4& color);

@@ -151,7 +151,8 @@ void IngameManager::OnDrinkCovered(std::optional<glm::vec4> mixed) {
 }
 
 void IngameManager::OnDrinkShaken() {
-  const LevelController* level = GameManager::Instance().currentLevel.Get();
+  const GameManager* game = GameManager::Existing();
+  const LevelController* level = game ? game->currentLevel.Get() : nullptr;
   const FluidHolder* holder = fluidHolder.Get();
   // Without a level object the drink is measured against an empty recipe rather than skipped.
   result = holder ? holder->Match(level ? level->targetLevel() : Score()) : 0.0f;

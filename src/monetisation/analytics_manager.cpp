@@ -40,7 +40,7 @@ void AnalyticsManager::OnDependencies(int status) {
     engine::log::Error("analytics", "could not resolve all analytics dependencies: status {}", status);
     return;
   }
-  RemoteConfig::Instance().FetchDataAsync();
+  RemoteConfig::GetOrCreate().FetchDataAsync();
   service->LogAppOpen();
   world().events().Emit(kReadyEvent);
 }

@@ -4,8 +4,8 @@
 
 #include "app/liquid_demo.h"
 #include "engine/render/mesh_renderer.h"
-#include "fluid/render/resize_quad_effect_controller.h"
 #include "fluid/render/liquid_fixture.h"
+#include "fluid/render/resize_quad_effect_controller.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST_P(LiquidDemoLook, DrawsTheLiquidInTheCupAndTheStream) {
   const engine::Image withLiquid = Shot(*main);
   if (const char* folder = std::getenv("DM_LIQUID_SHOTS")) SaveShots(*main, withLiquid, folder, look.name);
 
-  dm::ResizeQuadEffectController* quad = dm::ResizeQuadEffectController::Instance();
+  dm::ResizeQuadEffectController* quad = dm::ResizeQuadEffectController::Existing();
   ASSERT_NE(quad, nullptr);
   quad->gameObject().GetComponent<engine::MeshRenderer>()->SetEnabled(false);
   RenderFrame();

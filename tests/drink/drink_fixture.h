@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "core/services/game_layers.h"
+#include "core/services/game_tags.h"
+#include "drink/drink_layers.h"
 #include "drink/topping.h"
 #include "drink/topping_templates.h"
 #include "engine/physics/box_collider_2d.h"
@@ -24,8 +26,6 @@
 namespace drink_test {
 
 inline constexpr double kFrame = 1.0 / 60.0;
-inline constexpr int kLiquidLayer = 4;
-inline constexpr int kAreaLayer = 8;
 
 /// A World with physics, the game's layer matrix, a store for progress and the topping templates.
 class DrinkTest : public ::testing::Test {
@@ -33,12 +33,7 @@ class DrinkTest : public ::testing::Test {
   DrinkTest() {
     world->SetPrefs(std::make_unique<engine::Prefs>(folder / "progress.db"));
     dm::RegisterToppingTemplates(world->resources());
-    // Liquid rests on the cup and on new toppings; a topping that has touched it passes through it.
-    SetCollisions(kLiquidLayer, {0, kLiquidLayer, dm::Topping::kNewLayer, kAreaLayer});
-    SetCollisions(dm::Topping::kNewLayer,
-                  {0, kLiquidLayer, dm::Topping::kNewLayer, dm::Topping::kWetLayer, kAreaLayer});
-    SetCollisions(dm::Topping::kWetLayer, {0, dm::Topping::kNewLayer, dm::Topping::kWetLayer, kAreaLayer});
-    SetCollisions(kAreaLayer, {kLiquidLayer, dm::Topping::kNewLayer, dm::Topping::kWetLayer});
+    dm::ApplyDrinkCollisionMatrix(*physics);
   }
   void TearDown() override {
     world.reset();
@@ -58,14 +53,6 @@ class DrinkTest : public ::testing::Test {
   /// Exactly one physics step.
   void Step() { world->Frame(static_cast<double>(world->time().fixedDeltaTime)); }
 
-  void SetCollisions(int layer, std::initializer_list<int> with) {
-    std::uint32_t mask = 0;
-    for (const int other : with) mask |= engine::LayerBit(other);
-    for (int other = 0; other < engine::kLayerCount; ++other) {
-      physics->IgnoreLayerCollision(layer, other, (mask & engine::LayerBit(other)) == 0);
-    }
-  }
-
   /// A static box on `layer`; a trigger when asked.
   engine::BoxCollider2D& Box(glm::vec2 center, glm::vec2 size, bool trigger = false, int layer = 0) {
     engine::GameObject& object = world->CreateObject(trigger ? "area" : "wall");
@@ -80,8 +67,8 @@ class DrinkTest : public ::testing::Test {
   /// A live liquid particle tagged as the game's spawner tags them, floating still where it is put.
   dm::MetaballParticleClass& Particle(glm::vec2 at, int colourId = 1, float radius = 0.1f) {
     engine::GameObject& object = world->CreateObject("particle");
-    object.SetTag(dm::Topping::kFluidTag);
-    object.SetLayer(kLiquidLayer);
+    object.SetTag(std::string(dm::GameTags::kFluid));
+    object.SetLayer(dm::GameLayers::kLiquid);
     object.transform().SetPosition({at, 0.0f});
     object.AddComponent<engine::Rigidbody2D>().SetGravityScale(0.0f);
     object.AddComponent<engine::CircleCollider2D>().SetRadius(radius);

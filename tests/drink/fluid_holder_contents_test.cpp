@@ -16,7 +16,7 @@ namespace {
 class FluidHolderContents : public DrinkTest {
  protected:
   FluidHolderContents() {
-    engine::BoxCollider2D& area = Box({0.0f, 0.0f}, {2.0f, 2.0f}, true, kAreaLayer);
+    engine::BoxCollider2D& area = Box({0.0f, 0.0f}, {2.0f, 2.0f}, true, dm::GameLayers::kTriggers);
     holder = &area.gameObject().AddComponent<dm::FluidHolder>();
   }
 
@@ -53,7 +53,7 @@ TEST_F(FluidHolderContents, ToppingsAreListedAndOtherBodiesIgnored) {
   BodyOf(topping).SetGravityScale(0.0f);
   engine::GameObject& stray = world->CreateObject("stray");
   stray.transform().SetPosition({0.6f, 0.6f, 0.0f});
-  stray.SetLayer(dm::Topping::kNewLayer);
+  stray.SetLayer(dm::GameLayers::kNewTopping);
   stray.AddComponent<engine::Rigidbody2D>().SetGravityScale(0.0f);
   stray.AddComponent<engine::CircleCollider2D>().SetRadius(0.2f);
   RunFrames(3);

@@ -7,9 +7,9 @@
 #include "drink/cup.h"
 #include "drink/fluid_holder.h"
 #include "drink_fixture.h"
-#include "staged_run.h"
 #include "engine/core/log_capture.h"
 #include "engine/render/sprite_renderer.h"
+#include "staged_run.h"
 
 namespace drink_test {
 namespace {

@@ -19,7 +19,7 @@ class ParticleRemovers : public DrinkTest {
 
   template <class Remover>
   void PlaceRemover(glm::vec2 at = {0.0f, -3.0f}) {
-    Box(at, {4.0f, 1.0f}, true, kAreaLayer).gameObject().template AddComponent<Remover>();
+    Box(at, {4.0f, 1.0f}, true, dm::GameLayers::kTriggers).gameObject().template AddComponent<Remover>();
   }
 
   /// A pooled topping dropped by the machine at `x`, falling onto the area.

@@ -49,8 +49,8 @@ struct ContactCase {
 // Dropped onto a still particle: only the liquid's tag marks a topping as wet and moves it to the wet layer.
 TEST_F(ToppingTest, FirstTouchOfTheLiquidMovesToTheWetLayer) {
   const ContactCase cases[] = {
-      {"Topping/Top/2", Topping::kFluidTag, true},
-      {"Topping/Bottom/2", Topping::kFluidTag, true},
+      {"Topping/Top/2", std::string(dm::GameTags::kFluid), true},
+      {"Topping/Bottom/2", std::string(dm::GameTags::kFluid), true},
       {"Topping/Top/2", "Untagged", false},
       {"Topping/Bottom/2", "Untagged", false},
   };
@@ -66,7 +66,8 @@ TEST_F(ToppingTest, FirstTouchOfTheLiquidMovesToTheWetLayer) {
                              ? static_cast<ToppingTop&>(topping).state == 1
                              : static_cast<ToppingBottom&>(topping).active;
     EXPECT_EQ(touched, c.wet);
-    EXPECT_EQ(topping.gameObject().layer(), c.wet ? Topping::kWetLayer : Topping::kNewLayer);
+    EXPECT_EQ(topping.gameObject().layer(),
+              c.wet ? dm::GameLayers::kWetTopping : dm::GameLayers::kNewTopping);
     x += 5.0f;
   }
 }
@@ -88,9 +89,9 @@ TEST_F(ToppingTest, FloatingToppingIsLiftedOnlyWhenWetAndOverLiquid) {
   float x = 0.0f;
   for (const LiftCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Box({x + c.liquidOffset.x, c.liquidOffset.y}, {0.1f, 0.1f}, false, kLiquidLayer);
+    Box({x + c.liquidOffset.x, c.liquidOffset.y}, {0.1f, 0.1f}, false, dm::GameLayers::kLiquid);
     ToppingTop& topping = MakeTopping<ToppingTop>("Topping/Top/3", {x, 0.0f});
-    topping.gameObject().SetLayer(Topping::kWetLayer);
+    topping.gameObject().SetLayer(dm::GameLayers::kWetTopping);
     topping.state = c.state;
     engine::Rigidbody2D& body = BodyOf(topping);
     Step();
@@ -117,8 +118,8 @@ TEST_F(ToppingTest, FloatingToppingRestsAtTheSurfaceAndSinkingOneOnTheFloor) {
   for (int row = 0; row < kRows; ++row) {
     for (float x = -kInnerHalfWidth + kSpacing * 0.5f; x < kInnerHalfWidth; x += kSpacing) {
       engine::GameObject& drop = world->CreateObject("liquid");
-      drop.SetTag(Topping::kFluidTag);
-      drop.SetLayer(kLiquidLayer);
+      drop.SetTag(std::string(dm::GameTags::kFluid));
+      drop.SetLayer(dm::GameLayers::kLiquid);
       drop.transform().SetPosition({x, kSpacing * (static_cast<float>(row) + 0.5f), 0.0f});
       drop.AddComponent<engine::CircleCollider2D>().SetRadius(kRadius);
     }

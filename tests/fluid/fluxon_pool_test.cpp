@@ -161,13 +161,13 @@ TEST_F(FluxonPool, TrailSettingsReachEveryParticle) {
 TEST_F(FluxonPool, DestroyingTheSpawnerRemovesItsPoolAndRegistryEntry) {
   Fluxon_Spawner& spawner = MakeSpawner();
   RunFrames(1);  // its start registers it
-  ASSERT_NE(dm::SpawnersManager::Instance(), nullptr);
-  ASSERT_EQ(dm::SpawnersManager::Instance()->spawnersID.size(), 1u);
+  ASSERT_NE(dm::SpawnersManager::Existing(), nullptr);
+  ASSERT_EQ(dm::SpawnersManager::Existing()->spawnersID.size(), 1u);
   spawner.SetupParticles(false);
   const std::string parentName = ParentName(spawner);
   world->DestroyImmediate(spawner.gameObject());
   EXPECT_EQ(CountObjectsNamed(parentName), 0);
-  EXPECT_TRUE(dm::SpawnersManager::Instance()->spawnersID.empty());
+  EXPECT_TRUE(dm::SpawnersManager::Existing()->spawnersID.empty());
 }
 
 TEST_F(FluxonPool, MissingTemplateIsLoggedAndNothingPours) {

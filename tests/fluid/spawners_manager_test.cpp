@@ -60,7 +60,7 @@ TEST_F(SpawnersRegistry, MoreThanTenSpawnersAreCutToTenInTheMaterial) {
     SpawnersManager::ChangeSpawnerValues(spawner);
     spawners.push_back(&spawner);
   }
-  EXPECT_EQ(SpawnersManager::Instance()->CuttOffByID.size(), 11u);
+  EXPECT_EQ(SpawnersManager::Existing()->CuttOffByID.size(), 11u);
   const std::vector<float> cutoffs = Floats(*spawners.back(), "_cutoffs");
   ASSERT_EQ(cutoffs.size(), 10u);
   EXPECT_EQ(cutoffs[9], 0.01f * 9.0f);
@@ -82,7 +82,7 @@ TEST_F(SpawnersRegistry, MultiplierIsIntensityForRefractingStylesElseEdgeWidth) 
     spawner.AlphaStroke = 0.2f;
     spawner.Intensity = 0.7f;
     SpawnersManager::ChangeSpawnerValues(spawner);
-    EXPECT_EQ(SpawnersManager::Instance()->MultiplierByID[static_cast<std::size_t>(spawner.HashID)],
+    EXPECT_EQ(SpawnersManager::Existing()->MultiplierByID[static_cast<std::size_t>(spawner.HashID)],
               entry.multiplier);
   }
 }
@@ -97,7 +97,7 @@ TEST_F(SpawnersRegistry, SecondSpawnerOfTheSameFillColourGetsANewRandomOne) {
   EXPECT_EQ(first.FillColor, shared);
   EXPECT_NE(glm::vec3(second.FillColor), glm::vec3(shared));
   EXPECT_EQ(second.FillColor.a, 0.9f);
-  EXPECT_EQ(SpawnersManager::Instance()->FillColorByID[1], second.FillColor);
+  EXPECT_EQ(SpawnersManager::Existing()->FillColorByID[1], second.FillColor);
 }
 
 TEST_F(SpawnersRegistry, DestroyingTheFirstMovesTheSecondToIndexZero) {
@@ -108,7 +108,7 @@ TEST_F(SpawnersRegistry, DestroyingTheFirstMovesTheSecondToIndexZero) {
   SpawnersManager::ChangeSpawnerValues(second);
   ASSERT_EQ(second.HashID, 1);
   world->DestroyImmediate(first.gameObject());
-  const SpawnersManager& registry = *SpawnersManager::Instance();
+  const SpawnersManager& registry = *SpawnersManager::Existing();
   ASSERT_EQ(registry.spawnersID.size(), 1u);
   EXPECT_EQ(registry.spawnersID[0], second.GetHashCode());
   EXPECT_EQ(registry.FillColorByID[0], second.FillColor);
@@ -120,7 +120,7 @@ TEST_F(SpawnersRegistry, SpawnerWithoutMaterialStillUpdatesTheLists) {
   Fluxon_Spawner& spawner = MakeSpawner();
   spawner.LensMag = 2.5f;
   SpawnersManager::ChangeSpawnerValues(spawner);
-  EXPECT_EQ(SpawnersManager::Instance()->LensSizeByID, std::vector<float>{2.5f});
+  EXPECT_EQ(SpawnersManager::Existing()->LensSizeByID, std::vector<float>{2.5f});
 }
 
 TEST_F(SpawnersRegistry, InitializeReplacesALeftoverRegistryObject) {
@@ -142,7 +142,7 @@ TEST_F(SpawnersRegistry, CleanSceneCacheDropsPoolsAndPushesEverySpawnerAgain) {
   SpawnersManager::ChangeSpawnerValues(calm);
   SpawnersManager::CleanSceneCache();
   EXPECT_EQ(calm.PoolParent(), nullptr);
-  const SpawnersManager& registry = *SpawnersManager::Instance();
+  const SpawnersManager& registry = *SpawnersManager::Existing();
   EXPECT_EQ(registry.spawnersID.size(), 2u);
   EXPECT_TRUE(registry.useMultipleStylesPerScene) << "the two differ in distortion";
   EXPECT_EQ(calm.WaterMaterial->GetFloat(Shader::PropertyId("useMultipleStylesPerScene")), 1.0f);

@@ -46,7 +46,7 @@ class IngameManagerTest : public DrinkTest {
  protected:
   void SetUp() override {
     dm::UserConfig::Instance().Init();
-    ingame = &IngameManager::Instance();
+    ingame = &IngameManager::GetOrCreate();
     machineObject = &world->CreateObject("Machine");
     ingame->machine = machineObject->AddComponent<dm::Machine>();
     table = &world->CreateObject("Table");
@@ -263,7 +263,7 @@ TEST_F(DrinkTest, LevelStagingGoesWithItsGameScene) {
     scene.CreateObject("IngameManager").AddComponent<IngameManager>();
   });
   world->scenes().LoadSceneNow(5);
-  const engine::Ref<IngameManager> first = IngameManager::Instance();
+  const engine::Ref<IngameManager> first = IngameManager::GetOrCreate();
   world->scenes().LoadSceneNow(5);
   RunFrames(1);
   EXPECT_FALSE(first);

@@ -5,6 +5,9 @@
 #include "music.h"
 #include "wav_file.h"
 
+#include "core/services/sound_names.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -24,6 +27,22 @@ bool WriteClip(const std::filesystem::path& path, dm::synth::Track track, dm::sy
   return false;
 }
 
+// The game's sound list is the one home of the names: each needs a recipe here, or the build says which.
+bool EveryGameSoundHasARecipe() {
+  const std::span<const dm::synth::Recipe> recipes = dm::synth::EffectRecipes();
+  bool complete = true;
+  for (const std::string_view name : dm::kSoundNames) {
+    const bool found = std::any_of(recipes.begin(), recipes.end(),
+                                   [name](const dm::synth::Recipe& recipe) { return recipe.name == name; });
+    if (!found) {
+      std::fprintf(stderr, "[sound_synth] no recipe for the game sound \"%.*s\"; add one to effects.cpp\n",
+                   static_cast<int>(name.size()), name.data());
+      complete = false;
+    }
+  }
+  return complete;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,6 +50,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: sound_synth OUTDIR\n");
     return 2;
   }
+  if (!EveryGameSoundHasARecipe()) return 1;
   const std::filesystem::path outDir(argv[1]);
   std::error_code error;
   std::filesystem::create_directories(outDir / "Sounds", error);

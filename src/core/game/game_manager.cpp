@@ -11,6 +11,7 @@
 #include "core/services/object_pool.h"
 #include "core/services/service_slot.h"
 #include "core/services/sound_manager.h"
+#include "core/services/sound_service.h"
 #include "engine/core/log.h"
 #include "engine/render/render_system.h"
 #include "engine/resources/resources.h"
@@ -109,13 +110,13 @@ std::shared_ptr<const engine::Sprite> GameManager::LoadSprite(std::string_view p
 
 void GameManager::EndGame(bool win, float delay) {
   if (!win) {
-    if (SoundManager* sound = SoundManager::instance()) sound->PlaySound("Lose");
+    Sounds().PlaySound(SoundId::Lose);
   }
   Invoke([this, win] { win ? OnWin() : OnLose(); }, delay);
 }
 
 void GameManager::OnWin() {
-  if (SoundManager* sound = SoundManager::instance()) sound->PlaySound("Win");
+  Sounds().PlaySound(SoundId::Win);
   if (EndScreens* screens = endScreens.Get()) screens->ShowWinMenu();
 }
 

@@ -7,6 +7,7 @@
 #include "core/game/catalogs.h"
 #include "core/level/component_link.h"
 #include "core/level/level_links.h"
+#include "core/services/game_layers.h"
 #include "core/services/singleton.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ class GameManager final : public Singleton<GameManager> {
   engine::Ref<LevelController> currentLevel;  ///< the level object now in the scene
   CatalogShopSkin dataSkin;
   CatalogLevel dataLevel;
-  std::uint32_t layerWater = 1u << 4;  ///< physics layer mask of the liquid particles
+  std::uint32_t layerWater = GameLayers::kLiquidMask;  ///< physics layer mask of the liquid particles
   bool canControl = true;
   float startTime = 0.0f;
   int coinCollected = 0;

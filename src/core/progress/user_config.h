@@ -29,7 +29,8 @@ class UserConfig {
   UserConfig(engine::Prefs& store, UserConfigLinks links);
 
   /// The game's progress over the live World's store, reporting through the analytics bridge; made on
-  /// first use. A World with another store (a new test, a new run) gets a fresh object.
+  /// first use. Another store (a new test, a new run) gets a fresh object, told apart by the store's
+  /// serial, so a new store at a dead one's address never sees the old progress.
   static UserConfig& Instance();
 
   /// Loads everything from the store, marking a first start and granting skin 0 on it; call once, first.

@@ -10,6 +10,7 @@ void AudioClipsHolder::Start() {
     if (clip) audioPool[clip->Name()] = clip;
   }
   indexed = true;
+  for (std::size_t i = 0; i < kSoundCount; ++i) byId[i] = Find(std::string(kSoundNames[i]));
 }
 
 std::shared_ptr<const engine::AudioClip> AudioClipsHolder::Find(const std::string& name) const {

@@ -30,7 +30,7 @@ class GameReporter : public UserPropertyReporter {
 
 /// Sends the game's reports to `reporter` (a component) while it lives.
 template <class C>
-void InstallGameReporter(C& reporter) noexcept {
+void InstallGameReporter(C& reporter) {
   ServiceSlot<GameReporter>::Install(reporter);
 }
 

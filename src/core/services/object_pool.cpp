@@ -7,7 +7,7 @@ using engine::GameObject;
 using engine::Template;
 using engine::World;
 
-ObjectPool& ObjectPool::instance() {
+ObjectPool& ObjectPool::GetOrCreate() {
   if (ObjectPool* pool = registered.Get()) return *pool;
   World& world = World::Current();
   if (ObjectPool* found = world.FindObjectOfType<ObjectPool>()) {
@@ -28,7 +28,7 @@ void ObjectPool::Start() {
 }
 
 void ObjectPool::CreateStartupPools() {
-  instance().BuildStartupPools();
+  GetOrCreate().BuildStartupPools();
 }
 
 void ObjectPool::BuildStartupPools() {
@@ -40,7 +40,7 @@ void ObjectPool::BuildStartupPools() {
 }
 
 void ObjectPool::CreatePool(const Template& prefab, int initialPoolSize) {
-  ObjectPool& pool = instance();
+  ObjectPool& pool = GetOrCreate();
   if (pool.pooledObjects.contains(&prefab)) return;
   auto& idle = pool.pooledObjects[&prefab];
   World& world = pool.world();
@@ -50,7 +50,7 @@ void ObjectPool::CreatePool(const Template& prefab, int initialPoolSize) {
 }
 
 GameObject& ObjectPool::Spawn(const Template& prefab, engine::Transform* parent) {
-  ObjectPool& pool = instance();
+  ObjectPool& pool = GetOrCreate();
   World& world = pool.world();
   const auto found = pool.pooledObjects.find(&prefab);
   if (found == pool.pooledObjects.end()) {
@@ -80,38 +80,41 @@ GameObject& ObjectPool::Spawn(const Template& prefab, engine::Transform* parent)
 }
 
 void ObjectPool::Recycle(GameObject& object) {
-  ObjectPool& pool = instance();
-  const auto found = pool.spawnedObjects.find(engine::Ref<GameObject>(object));
-  if (found == pool.spawnedObjects.end()) {
-    pool.world().Destroy(object);
-    return;
-  }
+  // Without a pool nothing was handed out, so there is no need to make one.
+  ObjectPool* pool = Existing();
+  if (!pool || !pool->TakeBack(object)) object.world().Destroy(object);
+}
+
+bool ObjectPool::TakeBack(GameObject& object) {
+  const auto found = spawnedObjects.find(engine::Ref<GameObject>(object));
+  if (found == spawnedObjects.end()) return false;
   const SpawnedCopy spawned = found->second;
-  pool.spawnedObjects.erase(found);
-  if (spawned.revision != spawned.prefab->Revision()) {
-    pool.world().Destroy(object);
-    return;
-  }
-  pool.pooledObjects[spawned.prefab].push_back({object, spawned.revision});
-  object.transform().SetParent(&pool.transform(), false);
+  spawnedObjects.erase(found);
+  if (spawned.revision != spawned.prefab->Revision()) return false;  // built from a replaced template
+  pooledObjects[spawned.prefab].push_back({object, spawned.revision});
+  object.transform().SetParent(&transform(), false);
   object.SetActive(false);
+  return true;
 }
 
 bool ObjectPool::IsSpawned(const GameObject& object) {
-  return instance().spawnedObjects.contains(engine::Ref<GameObject>(const_cast<GameObject&>(object)));
+  const ObjectPool* pool = Existing();
+  return pool && pool->spawnedObjects.contains(engine::Ref<GameObject>(const_cast<GameObject&>(object)));
 }
 
 int ObjectPool::CountPooled(const Template& prefab) {
-  const auto& pools = instance().pooledObjects;
+  const ObjectPool* pool = Existing();
+  if (!pool) return 0;
+  const auto& pools = pool->pooledObjects;
   const auto found = pools.find(&prefab);
   return found == pools.end() ? 0 : static_cast<int>(found->second.size());
 }
 
 int ObjectPool::CountSpawned(const Template& prefab) {
+  const ObjectPool* pool = Existing();
+  if (!pool) return 0;
   int count = 0;
-  for (const auto& [object, copy] : instance().spawnedObjects) {
-    count += copy.prefab == &prefab && object ? 1 : 0;
-  }
+  for (const auto& [object, copy] : pool->spawnedObjects) count += copy.prefab == &prefab && object ? 1 : 0;
   return count;
 }
 

@@ -25,8 +25,10 @@ class ObjectPool final : public engine::Behaviour {
   StartupPoolMode startupPoolMode = StartupPoolMode::Awake;
   std::vector<StartupPool> startupPools;
 
+  /// The registered pool, or null; never creates one.
+  [[nodiscard]] static ObjectPool* Existing() noexcept { return registered.Get(); }
   /// The pool: registered, else found in the scene, else a new "ObjectPool" object at the origin.
-  static ObjectPool& instance();
+  static ObjectPool& GetOrCreate();
   /// Builds the start-up pools once.
   static void CreateStartupPools();
   /// Gives `prefab` a pool holding `initialPoolSize` inactive copies; nothing if it has one.
@@ -44,6 +46,8 @@ class ObjectPool final : public engine::Behaviour {
 
  private:
   void BuildStartupPools();
+  /// Puts a copy it handed out back; false for any other object.
+  bool TakeBack(engine::GameObject& object);
 
   /// A copy and the template revision it was built from; a replaced template's old copies are not reused.
   struct PooledCopy {

@@ -5,6 +5,7 @@
 #include "core/progress/user_config.h"
 #include "core/services/event_variables.h"
 #include "engine/audio/audio_clip_store.h"
+#include "engine/core/log.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/world.h"
 
@@ -46,11 +47,31 @@ void SoundManager::OnDestroy() {
   if (registered.Get() == this) registered.Reset();
 }
 
-void SoundManager::PlaySound(const std::string& name, bool loop, float delay, float volumeScale) {
-  AudioClipsHolder* clips = holder.Get();
-  std::shared_ptr<const engine::AudioClip> clip = clips ? clips->Find(name) : nullptr;
+std::optional<SoundId> SoundManager::IdOf(const std::string& name) {
+  const std::optional<SoundId> named = SoundIdNamed(name);
+  if (!named && reportedNames.insert(name).second)
+    engine::log::Warn("sound", "no sound named '{}'; use one of the names in sound_names.h", name);
+  return named;
+}
+
+std::shared_ptr<const engine::AudioClip> SoundManager::ClipOf(SoundId sound) {
+  const AudioClipsHolder* clips = holder.Get();
+  std::shared_ptr<const engine::AudioClip> clip = clips ? clips->Find(sound) : nullptr;
+  // Without a device the holder is empty on purpose; with one, a missing clip is a build fault.
+  if (!clip && clips && world().audio() && reportedNames.insert(std::string(SoundName(sound))).second)
+    engine::log::Warn("sound", "clip Sounds/{} is missing from MainSound; it plays nothing",
+                      SoundName(sound));
+  return clip;
+}
+
+void SoundManager::PlaySound(SoundId sound, bool loop, float delay, float volumeScale) {
+  std::shared_ptr<const engine::AudioClip> clip = ClipOf(sound);
   if (!clip) return;
   PlaySound(std::move(clip), loop, delay, volumeScale);
+}
+
+void SoundManager::PlaySound(const std::string& name, bool loop, float delay, float volumeScale) {
+  if (const std::optional<SoundId> named = IdOf(name)) PlaySound(*named, loop, delay, volumeScale);
 }
 
 void SoundManager::PlaySound(std::shared_ptr<const engine::AudioClip> clip, bool loop, float delay,
@@ -82,8 +103,11 @@ engine::Routine SoundManager::PlayDelayed(std::shared_ptr<const engine::AudioCli
 }
 
 void SoundManager::PlaySoundMedium(const std::string& name, bool loop, float volumeScale) {
-  AudioClipsHolder* clips = holder.Get();
-  std::shared_ptr<const engine::AudioClip> clip = clips ? clips->Find(name) : nullptr;
+  if (const std::optional<SoundId> named = IdOf(name)) PlaySoundMedium(*named, loop, volumeScale);
+}
+
+void SoundManager::PlaySoundMedium(SoundId sound, bool loop, float volumeScale) {
+  std::shared_ptr<const engine::AudioClip> clip = ClipOf(sound);
   if (!clip || !UserConfig::Instance().Sound() || !medium) return;
   medium->SetLoop(loop);
   if (loop) {

@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/services/audio_clips_holder.h"
+#include "core/services/sound_service.h"
 #include "engine/audio/audio_source.h"
 #include "engine/events/event_bus.h"
 #include "engine/routine/behaviour.h"
@@ -12,12 +14,13 @@
 namespace dm {
 
 /// Background music with fades, one-shot effects and one looping "medium" effect, gated by the
-/// player's sound and music switches.
-class SoundManager final : public engine::Behaviour {
+/// player's sound and music switches. Call sites reach it through Sounds().
+class SoundManager final : public engine::Behaviour, public SoundService {
  public:
   static constexpr double MIN_INTERVAL = 0.1;
 
-  [[nodiscard]] static SoundManager* instance() noexcept { return registered.Get(); }
+  /// The registered manager, or null; never creates one.
+  [[nodiscard]] static SoundManager* Existing() noexcept { return registered.Get(); }
   /// Creates the "SoundManager" template under `parent` once.
   static void InitInstance(engine::Transform* parent);
 
@@ -30,13 +33,17 @@ class SoundManager final : public engine::Behaviour {
   void Update() override;
   void OnDestroy() override;
 
+  void PlaySound(SoundId sound, bool loop = false, float delay = 0.0f, float volumeScale = 1.0f) override;
+  /// By a clip name from data; a name the game does not have logs once and plays nothing.
   void PlaySound(const std::string& name, bool loop = false, float delay = 0.0f, float volumeScale = 1.0f);
   void PlaySound(std::shared_ptr<const engine::AudioClip> clip, bool loop = false, float delay = 0.0f,
                  float volumeScale = 1.0f);
+  void PlaySoundMedium(SoundId sound, bool loop = false, float volumeScale = 1.0f) override;
+  /// By a clip name from data; see PlaySound(name).
   void PlaySoundMedium(const std::string& name, bool loop = false, float volumeScale = 1.0f);
-  void StopSoundMedium();
-  void PlayBGMusic(const std::string& name, bool loop = true, bool overrideMode = false);
-  void StopBGMusic();
+  void StopSoundMedium() override;
+  void PlayBGMusic(const std::string& name, bool loop = true, bool overrideMode = false) override;
+  void StopBGMusic() override;
   void ResumeBGMusic();
   void OnMusicChanged(const engine::EventArgs& args);
 
@@ -53,6 +60,10 @@ class SoundManager final : public engine::Behaviour {
   engine::Routine PlayDelayed(std::shared_ptr<const engine::AudioClip> clip, bool loop, float delay,
                               float volumeScale);
   void BeginFadeOut();
+  /// The clip of `id`; a clip missing from the holder logs once.
+  [[nodiscard]] std::shared_ptr<const engine::AudioClip> ClipOf(SoundId sound);
+  /// The id named `name`; an unknown name logs once.
+  [[nodiscard]] std::optional<SoundId> IdOf(const std::string& name);
 
   std::unique_ptr<engine::AudioSource> music;
   std::unique_ptr<engine::AudioSource> effects;
@@ -65,6 +76,7 @@ class SoundManager final : public engine::Behaviour {
   float fadeInOutTime = 0.0f;
   float fadeOutFrom = 0.0f;
   engine::SubscriptionId musicSubscription{};
+  std::unordered_set<std::string> reportedNames;  // unknown names and missing clips, each logged once
   static inline engine::Ref<SoundManager> registered;
 };
 

@@ -20,8 +20,8 @@ void RegisterSoundTemplates(engine::Resources& resources) {
     auto& holder = root.AddComponent<AudioClipsHolder>();
     engine::AudioClipStore* store = root.world().audioClips();
     if (!store) return;
-    for (const char* name : kSoundNames)
-      holder.soundList.push_back(store->Load(std::string("Sounds/") + name));
+    for (const std::string_view name : kSoundNames)
+      holder.soundList.push_back(store->Load("Sounds/" + std::string(name)));
   });
 }
 

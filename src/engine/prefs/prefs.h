@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -39,14 +41,22 @@ class Prefs {
 
   /// The store file this object was opened on.
   [[nodiscard]] const std::filesystem::path& File() const { return file_; }
+  /// This store's identity, unique in the process: a later store never shares it, even when it is
+  /// built at the address of one that is gone. Bind to this, never to the address.
+  [[nodiscard]] std::uint64_t Serial() const noexcept { return serial_; }
 
  private:
   using Value = std::variant<int, float, std::string>;
 
+  [[nodiscard]] static std::uint64_t NextSerial() noexcept {
+    static std::atomic<std::uint64_t> issued{0};
+    return ++issued;
+  }
   void LoadAll();
   void Store(std::string_view key, Value value);
   [[nodiscard]] const Value* Find(std::string_view key) const;
 
+  std::uint64_t serial_ = NextSerial();
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> values_;
   SqliteDb db_;

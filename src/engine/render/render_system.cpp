@@ -23,14 +23,14 @@ RenderSystem::RenderSystem(World& owner, GlWindow& window, const std::filesystem
   sources.reserve(1024);
   drawItems.reserve(1024);
   world.AddSystem(*this);
-  world.SetRender(this);
+  world.services().Attach(*this);
   AdoptEnabled();
 }
 
 RenderSystem::~RenderSystem() {
   for (GeometrySource* source : sources) source->registry = nullptr;
   for (Camera* camera : cameras) camera->registry = nullptr;
-  if (world.render() == this) world.SetRender(nullptr);
+  world.services().Detach(*this);
   world.RemoveSystem(*this);
 }
 

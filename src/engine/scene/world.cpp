@@ -37,6 +37,9 @@ World::~World() {
   }
   tweenManager->Clear();
   routineScheduler->Clear();
+  // Services go after the objects that use them, the last registered first.
+  systems.clear();
+  serviceRegistry.TearDown();
   currentWorld = nullptr;
 }
 
@@ -50,7 +53,8 @@ bool World::Exists() noexcept {
 }
 
 void World::SetPrefs(std::unique_ptr<Prefs> store) {
-  prefsStore = std::move(store);
+  serviceRegistry.Remove<Prefs>();
+  if (store) serviceRegistry.Add(std::move(store));
 }
 
 GameObject& World::CreateObject(std::string name, Transform* parent) {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/game_object.h"
+#include "engine/scene/world_services.h"
 #include "engine/scene/world_system.h"
 #include "engine/time/time.h"
 
@@ -87,23 +90,30 @@ class World {
   [[nodiscard]] Resources& resources() noexcept { return *resourceRegistry; }
   [[nodiscard]] EventBus& events() noexcept { return *eventBus; }
   [[nodiscard]] Random& random() noexcept { return *randomGenerator; }
-  /// The persisted store, once the app has opened one (null in tests that need none).
-  [[nodiscard]] Prefs* prefs() noexcept { return prefsStore.get(); }
-  void SetPrefs(std::unique_ptr<Prefs> store);
-  /// The audio output and clip assets the app opened; null where a test or run has no sound.
-  [[nodiscard]] AudioDevice* audio() noexcept { return audioDevice; }
-  [[nodiscard]] AudioClipStore* audioClips() noexcept { return clipStore; }
-  void SetAudio(AudioDevice* device, AudioClipStore* clips) noexcept {
-    audioDevice = device;
-    clipStore = clips;
+  /// The services this world runs with, by type; owned ones are torn down with the world, after its
+  /// objects, in reverse registration order.
+  [[nodiscard]] WorldServices& services() noexcept { return serviceRegistry; }
+  /// Registers an owned service; one that is also a WorldSystem joins the frame loop until teardown.
+  template <class T>
+  T& AddService(std::unique_ptr<T> service) {
+    T& added = serviceRegistry.Add(std::move(service));
+    if constexpr (std::is_base_of_v<WorldSystem, T>) {
+      if (std::find(systems.begin(), systems.end(), &added) == systems.end()) AddSystem(added);
+    }
+    return added;
   }
 
+  /// The persisted store, once the app has opened one (null in tests that need none).
+  [[nodiscard]] Prefs* prefs() noexcept { return serviceRegistry.Find<Prefs>(); }
+  /// Replaces the persisted store.
+  void SetPrefs(std::unique_ptr<Prefs> store);
+  /// The audio output and clip assets the app opened; null where a test or run has no sound.
+  [[nodiscard]] AudioDevice* audio() noexcept { return serviceRegistry.Find<AudioDevice>(); }
+  [[nodiscard]] AudioClipStore* audioClips() noexcept { return serviceRegistry.Find<AudioClipStore>(); }
   /// The render system drawing this world; null where a test or run has no GL.
-  [[nodiscard]] RenderSystem* render() noexcept { return renderSystem; }
-  void SetRender(RenderSystem* system) noexcept { renderSystem = system; }
+  [[nodiscard]] RenderSystem* render() noexcept { return serviceRegistry.Find<RenderSystem>(); }
   /// Fonts and the glyph atlas text labels draw from; null without a GL context.
-  [[nodiscard]] TextService* text() noexcept { return textService; }
-  void SetText(TextService* service) noexcept { textService = service; }
+  [[nodiscard]] TextService* text() noexcept { return serviceRegistry.Find<TextService>(); }
 
   [[nodiscard]] std::size_t ObjectCount() const noexcept { return objects.size(); }
   [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& Objects() const noexcept { return objects; }
@@ -154,11 +164,7 @@ class World {
   std::unique_ptr<Resources> resourceRegistry;
   std::unique_ptr<EventBus> eventBus;
   std::unique_ptr<Random> randomGenerator;
-  std::unique_ptr<Prefs> prefsStore;
-  AudioDevice* audioDevice = nullptr;
-  TextService* textService = nullptr;
-  AudioClipStore* clipStore = nullptr;
-  RenderSystem* renderSystem = nullptr;
+  WorldServices serviceRegistry;
 };
 
 /// Destroys at the end of the frame, through the current World.

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/scene/component.h"
+#include "fluid/fluid_names.h"
 
 namespace engine {
 class Material;
@@ -14,7 +15,7 @@ namespace dm::drops {
 class DropColorMixer final : public engine::Component {
  public:
   /// Liquid drops live on this layer; contacts with anything else do not mix.
-  static constexpr int kLiquidLayer = 4;
+  static constexpr int kLiquidLayer = fluid::kLiquidLayer;
 
   bool mixColors = true;  ///< mix on contact at all
 

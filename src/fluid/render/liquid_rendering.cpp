@@ -81,7 +81,7 @@ ResizeQuadEffectController* BuildLiquidRendering(engine::World& world, const Liq
     engine::log::Error("fluid", "liquid rendering needs a render system and a main camera; add them first");
     return nullptr;
   }
-  main->SetCullingMask(main->cullingMask() & ~(1u << kLiquidLayer));
+  main->SetCullingMask(main->cullingMask() & ~(1u << fluid::kLiquidLayer));
 
   engine::GameObject& rig = world.CreateObject("LiquidCameras");
   auto& follow = rig.AddComponent<FollowMainCamera>();
@@ -89,7 +89,7 @@ ResizeQuadEffectController* BuildLiquidRendering(engine::World& world, const Liq
   background.SetCullingMask(look.backgroundMask & main->cullingMask());
   background.SetBackgroundColor(main->backgroundColor());
   engine::Camera& effect = AddLiquidCamera(world, "1-EffectCamera", rig.transform(), main->depth() - 1.0f);
-  effect.SetCullingMask(1u << kLiquidLayer);
+  effect.SetCullingMask(1u << fluid::kLiquidLayer);
   follow.Follow();
 
   auto material = std::make_shared<engine::Material>(render->shaders().Get("liquid"), "Liquid");

@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "fluid/fluid_names.h"
+
 namespace engine {
 class Material;
 class World;
@@ -37,12 +39,9 @@ struct LiquidLook {
   float distortion = 3.0f;                              ///< ripple size in texels of a 128-wide image
   float distortionSpeed = 4.0f;                         ///< ripple speed, radians per game second
   float glossOffset = 1.0f;                             ///< highlight shift from the rim
-  int sortingOrder = 31;                                ///< the quad's sorting order in the main camera
+  int sortingOrder = fluid::kLiquidSortingOrder;        ///< the quad's sorting order in the main camera
   std::uint32_t backgroundMask = ~0u;  ///< layers the background camera draws (liquid left out)
 };
-
-/// The layer the particles live on; only the effect camera draws it.
-inline constexpr int kLiquidLayer = 4;
 
 /// Builds the liquid cameras under a "LiquidCameras" object that follows the main camera:
 /// "0-BGCamera" (background image), "1-EffectCamera" (layer 4 into the effect image) and its child

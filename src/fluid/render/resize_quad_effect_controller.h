@@ -54,7 +54,7 @@ class ResizeQuadEffectController : public engine::Component {
   glm::vec3 p4{0.0f};                  ///< lower-right
 
   /// The single render quad, or null.
-  [[nodiscard]] static ResizeQuadEffectController* Instance() noexcept { return instance.Get(); }
+  [[nodiscard]] static ResizeQuadEffectController* Existing() noexcept { return instance.Get(); }
 
   /// A visible particle at `position` with report radius `particleRadius` widens this frame's bounds.
   static void setMinMaxParticlePosition(glm::vec3 position, float particleRadius);

@@ -1,6 +1,6 @@
 #include "ui/controls/press_feedback.h"
 
-#include "core/services/sound_manager.h"
+#include "core/services/sound_service.h"
 
 namespace dm::press_feedback {
 
@@ -24,7 +24,7 @@ bool Release(bool interactable, const engine::Ref<engine::Transform>& tf, bool& 
 }
 
 void PlayButtonSound() {
-  if (SoundManager* sounds = SoundManager::instance()) sounds->PlaySound("Button", false, 0.0f, 1.0f);
+  Sounds().PlaySound(SoundId::Button);
 }
 
 }  // namespace dm::press_feedback

@@ -36,11 +36,11 @@ class GameManagerTest : public testing_support::WorldTest {
         root.AddComponent<LevelController>().infoLevel.infoColors.push_back({number, glm::vec4(1.0f), 1.0f});
       });
     }
-    manager = &GameManager::Instance();
+    manager = &GameManager::GetOrCreate();
   }
 
   void UseLevelOrder(const std::string& text) {
-    dm::RemoteConfig& remote = dm::RemoteConfig::Instance();
+    dm::RemoteConfig& remote = dm::RemoteConfig::GetOrCreate();
     remote.SetLevelDatas(text);
     remote.LoadLevelData();
   }

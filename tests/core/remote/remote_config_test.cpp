@@ -32,7 +32,7 @@ class RemoteConfigTest : public testing_support::WorldTest {
  protected:
   void SetUp() override {
     world->SetPrefs(std::make_unique<engine::Prefs>(folder / "store.db"));
-    config = &RemoteConfig::Instance();
+    config = &RemoteConfig::GetOrCreate();
   }
   void TearDown() override {
     if (service) world->RemoveSystem(*service);

@@ -40,7 +40,7 @@ TEST_F(PoolTest, RecycledCopyComesBackActiveAtTheOrigin) {
   spawned.transform().SetLocalEulerAngles({0, 0, 45});
   ObjectPool::Recycle(spawned);
   EXPECT_FALSE(spawned.activeSelf());
-  EXPECT_EQ(spawned.transform().parent(), &ObjectPool::instance().transform());
+  EXPECT_EQ(spawned.transform().parent(), &ObjectPool::GetOrCreate().transform());
 
   // Drain the other idle copy first; the recycled one went to the back of the list.
   GameObject& other = ObjectPool::Spawn(coin);
@@ -67,6 +67,23 @@ TEST_F(PoolTest, UnpooledTemplatesAreBuiltNewAndDestroyedOnRecycle) {
   ObjectPool::Recycle(stranger);
   RunFrames(1);
   EXPECT_FALSE(strangerRef);
+}
+
+TEST_F(PoolTest, QueriesAndRecycleWithoutAPoolMakeNone) {
+  GameObject& stranger = world->CreateObject("stranger");
+  EXPECT_EQ(ObjectPool::Existing(), nullptr);
+  EXPECT_FALSE(ObjectPool::IsSpawned(stranger));
+  EXPECT_EQ(ObjectPool::CountPooled(coin), 0);
+  EXPECT_EQ(ObjectPool::CountSpawned(coin), 0);
+  Ref<GameObject> strangerRef(stranger);
+  ObjectPool::Recycle(stranger);
+  RunFrames(1);
+  EXPECT_FALSE(strangerRef) << "an object no pool handed out is still destroyed";
+  EXPECT_EQ(ObjectPool::Existing(), nullptr);
+  EXPECT_EQ(world->Find("ObjectPool"), nullptr);
+  // Spawning is the one operation that makes the pool.
+  ObjectPool::Spawn(coin);
+  EXPECT_NE(ObjectPool::Existing(), nullptr);
 }
 
 TEST_F(PoolTest, DestroyedIdleCopiesAreSkippedAndAnEmptyPoolGrows) {

@@ -46,15 +46,26 @@ TEST_F(SingletonTest, FirstInstanceSurvivesLoadsAndDuplicatesRemoveThemselves) {
   EXPECT_EQ(firstRef->wakes, 1);
 }
 
-TEST_F(SingletonTest, InstanceCreatesAnObjectNamedAfterTheClassWhenNoneExists) {
+TEST_F(SingletonTest, GettersOnAWorldWithoutTheManagerCreateNothing) {
   world->scenes().LoadSceneNow(2);
-  LocalManager& made = LocalManager::Instance();
+  const std::size_t objectsBefore = world->ObjectCount();
+  EXPECT_EQ(LocalManager::Existing(), nullptr);
+  RunFrames(1);
+  EXPECT_EQ(LocalManager::Existing(), nullptr);
+  EXPECT_EQ(world->ObjectCount(), objectsBefore) << "asking for a missing manager must not grow one";
+  EXPECT_EQ(world->Find("LocalManager"), nullptr);
+}
+
+TEST_F(SingletonTest, GetOrCreateMakesAnObjectNamedAfterTheClassWhenNoneExists) {
+  world->scenes().LoadSceneNow(2);
+  LocalManager& made = LocalManager::GetOrCreate();
   EXPECT_EQ(made.gameObject().Name(), "LocalManager");
   EXPECT_EQ(&LocalManager::Instance(), &made);
   engine::Ref<LocalManager> ref(made);
   world->scenes().LoadSceneNow(2);
   EXPECT_FALSE(ref) << "canDestroyOnLoad instances go with their scene";
-  EXPECT_NE(&LocalManager::Instance(), nullptr);
+  EXPECT_EQ(LocalManager::Existing(), nullptr);
+  EXPECT_NE(&LocalManager::GetOrCreate(), nullptr);
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include "core/progress/user_config.h"
 #include "core/services/event_variables.h"
 #include "core/services/sound_manager.h"
+#include "core/services/sound_service.h"
 #include "core/services/sound_templates.h"
 #include "engine/audio/audio_clip_store.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log_capture.h"
 #include "engine/events/event_bus.h"
 #include "engine/prefs/prefs.h"
+#include "support/captured_log.h"
 #include "support/temp_folder.h"
 #include "support/world_fixture.h"
 
@@ -22,13 +24,14 @@ class SoundManagerTest : public testing_support::WorldTest {
  protected:
   void SetUp() override {
     world->SetPrefs(std::make_unique<engine::Prefs>(folder / "progress.db"));
-    world->SetAudio(&device, &clips);
+    world->services().Attach(device);
+    world->services().Attach(clips);
     dm::RegisterSoundTemplates(world->resources());
     UserConfig::Instance().Init();
     engine::GameObject& root = world->CreateObject("GameManager");
     SoundManager::InitInstance(&root.transform());
-    ASSERT_NE(SoundManager::instance(), nullptr);
-    manager = SoundManager::instance();
+    ASSERT_NE(SoundManager::Existing(), nullptr);
+    manager = SoundManager::Existing();
     RunFrames(1);  // the clip holder starts and indexes its clips
   }
 
@@ -147,6 +150,43 @@ TEST_F(SoundManagerTest, MusicSwitchEventsStopAndResume) {
   RunFrames(70);
   EXPECT_FLOAT_EQ(manager->bgMusic()->Volume(), manager->volume);
   EXPECT_TRUE(manager->bgMusic()->IsPlaying());
+}
+
+TEST_F(SoundManagerTest, TypedIdsReachEveryClipAndAnUnknownNameLogsOnce) {
+  const dm::AudioClipsHolder* holder = manager->audioClipHolder();
+  ASSERT_NE(holder, nullptr);
+  for (std::size_t i = 0; i < dm::kSoundCount; ++i) {
+    const auto sound = static_cast<dm::SoundId>(i);
+    ASSERT_NE(holder->Find(sound), nullptr) << dm::SoundName(sound) << " has no clip";
+  }
+  RunFrames(30);
+  const int before = manager->sound()->OneShotCount();
+  dm::Sounds().PlaySound(dm::SoundId::Coin);
+  EXPECT_EQ(manager->sound()->OneShotCount(), before + 1) << "Sounds() is the manager while one exists";
+
+  const dm::test::CapturedLog log;
+  RunFrames(30);
+  manager->PlaySound("Cion");
+  manager->PlaySoundMedium("Cion", true);
+  manager->PlaySound("Cion");
+  EXPECT_EQ(manager->sound()->OneShotCount(), before + 1) << "a misspelt name plays nothing";
+  EXPECT_EQ(log.Count("warning", "Cion"), 1u) << "and says so once";
+}
+
+TEST_F(SoundManagerTest, WithoutAManagerEverySoundCallIsSilentAndMakesNothing) {
+  world->DestroyImmediate(manager->gameObject());
+  ASSERT_EQ(SoundManager::Existing(), nullptr);
+  const std::size_t objects = world->ObjectCount();
+  dm::SoundService& sounds = dm::Sounds();
+  sounds.PlaySound(dm::SoundId::Win);
+  sounds.PlaySound(dm::SoundId::Confetti, false, 0.1f);
+  sounds.PlaySoundMedium(dm::SoundId::FillWater, true);
+  sounds.StopSoundMedium();
+  sounds.PlayBGMusic("Music", true, true);
+  sounds.StopBGMusic();
+  RunFrames(10);
+  EXPECT_EQ(SoundManager::Existing(), nullptr) << "asking for sound does not make a manager";
+  EXPECT_EQ(world->ObjectCount(), objects);
 }
 
 }  // namespace

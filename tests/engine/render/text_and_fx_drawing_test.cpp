@@ -24,7 +24,7 @@ class TextAndFxDrawing : public RenderTest {
     RenderTest::SetUp();
     if (IsSkipped()) return;
     text = std::make_unique<engine::TextService>(DM_ASSETS_DIR);
-    world->SetText(text.get());
+    world->services().Attach(*text);
     target = engine::RenderTexture::Create(96, 96);
     AddCamera(target, 2.0f);
   }

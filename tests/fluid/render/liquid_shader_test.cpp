@@ -70,7 +70,7 @@ class LiquidShaderTest : public liquid_test::LiquidTest {
 
   void AddBlob(glm::vec2 at, glm::vec4 color) {
     engine::GameObject& object = world->CreateObject("Blob");
-    object.SetLayer(dm::kLiquidLayer);
+    object.SetLayer(dm::fluid::kLiquidLayer);
     object.transform().SetPosition({at, 0.0f});
     object.transform().SetLocalScale({kBlobRadius, kBlobRadius, 1.0f});
     auto& sprite = object.AddComponent<engine::SpriteRenderer>();

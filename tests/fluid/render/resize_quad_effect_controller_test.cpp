@@ -67,8 +67,8 @@ TEST_F(ResizeQuadTest, MakesBothImagesOfTheSampleWidthAndTheMainCameraShape) {
   ASSERT_NE(backgroundCamera, nullptr);
   EXPECT_EQ(effectCamera->GetComponent<engine::Camera>()->targetTexture(), quad.effectTexture());
   EXPECT_EQ(backgroundCamera->GetComponent<engine::Camera>()->targetTexture(), quad.backgroundTexture());
-  EXPECT_EQ(effectCamera->GetComponent<engine::Camera>()->cullingMask(), 1u << dm::kLiquidLayer);
-  EXPECT_FALSE(engine::Camera::Main()->Sees(dm::kLiquidLayer));
+  EXPECT_EQ(effectCamera->GetComponent<engine::Camera>()->cullingMask(), 1u << dm::fluid::kLiquidLayer);
+  EXPECT_FALSE(engine::Camera::Main()->Sees(dm::fluid::kLiquidLayer));
 }
 
 TEST_F(ResizeQuadTest, LostEffectTargetIsRemadeAtTheNextFrame) {
@@ -180,12 +180,12 @@ TEST_F(ResizeQuadTest, RebuildTexturesKeepsOneQuadAndSetsItsFlip) {
   extra.AddComponent<engine::MeshRenderer>();
   extra.AddComponent<ResizeQuadEffectController>();
   engine::Ref<engine::GameObject> extraRef = extra;
-  EXPECT_EQ(ResizeQuadEffectController::Instance(), &quad) << "the first quad to wake stays the instance";
+  EXPECT_EQ(ResizeQuadEffectController::Existing(), &quad) << "the first quad to wake stays the instance";
 
   ResizeQuadEffectController::RebuildTextures(1);
   RenderFrame();
   EXPECT_FALSE(extraRef) << "the second quad's object is destroyed";
-  EXPECT_EQ(ResizeQuadEffectController::Instance(), &quad);
+  EXPECT_EQ(ResizeQuadEffectController::Existing(), &quad);
   EXPECT_TRUE(quad.FlipTexture);
   EXPECT_NE(quad.effectTexture(), firstImage);
   ResizeQuadEffectController::RebuildTextures(7);
@@ -202,10 +202,10 @@ TEST_F(ResizeQuadTest, AReportWithoutAnInstanceAdoptsTheFirstQuad) {
   extra.AddComponent<engine::MeshRenderer>();
   auto& second = extra.AddComponent<ResizeQuadEffectController>();
   world->DestroyImmediate(quad.gameObject());
-  EXPECT_EQ(ResizeQuadEffectController::Instance(), nullptr);
+  EXPECT_EQ(ResizeQuadEffectController::Existing(), nullptr);
 
   ResizeQuadEffectController::setMinMaxParticlePosition({1.0f, 1.0f, 0.0f}, 0.1f);
-  EXPECT_EQ(ResizeQuadEffectController::Instance(), &second);
+  EXPECT_EQ(ResizeQuadEffectController::Existing(), &second);
   EXPECT_EQ(second.cullingRect, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
   EXPECT_NE(second.effectTexture(), nullptr);
 }

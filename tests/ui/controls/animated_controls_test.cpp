@@ -115,7 +115,7 @@ TEST_F(PressControls, AButtonShrinksWhileHeldAndClicksOnACompletedTap) {
         {PressPrimary, 1, false, 0},
         {ReleasePrimary, 1, false, 0}}},
   };
-  ASSERT_EQ(dm::SoundManager::instance(), nullptr) << "these controls run silently";
+  ASSERT_EQ(dm::SoundManager::Existing(), nullptr) << "these controls run silently";
   for (const Script& script : scripts) {
     AnimatedButton& button = MakeControl<AnimatedButton>();
     int clicks = 0;
@@ -187,15 +187,16 @@ class PressControlsWithSound : public PressControls {
  protected:
   void SetUp() override {
     world->SetPrefs(std::make_unique<engine::Prefs>(folder / "progress.db"));
-    world->SetAudio(&device, &clips);
+    world->services().Attach(device);
+    world->services().Attach(clips);
     dm::RegisterSoundTemplates(world->resources());
     dm::UserConfig::Instance().Init();
     engine::GameObject& root = world->CreateObject("GameManager");
     dm::SoundManager::InitInstance(&root.transform());
-    ASSERT_NE(dm::SoundManager::instance(), nullptr);
+    ASSERT_NE(dm::SoundManager::Existing(), nullptr);
     RunFrames(1);
   }
-  [[nodiscard]] int Plays() const { return dm::SoundManager::instance()->sound()->OneShotCount(); }
+  [[nodiscard]] int Plays() const { return dm::SoundManager::Existing()->sound()->OneShotCount(); }
 
   dm::test::TempFolder folder;
   engine::AudioDevice device;

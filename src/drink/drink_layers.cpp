@@ -1,14 +1,14 @@
-#include "app/drink_layers.h"
+#include "drink/drink_layers.h"
 
 #include <initializer_list>
 #include <utility>
 
 #include "engine/physics/physics_world_2d.h"
 
-namespace dm::app {
+namespace dm {
 
 void ApplyDrinkCollisionMatrix(engine::PhysicsWorld2D& physics) {
-  using L = DrinkLayers;
+  using L = GameLayers;
   const std::initializer_list<int> used = {L::kDefault, L::kLiquid, L::kTriggers, L::kNewTopping,
                                            L::kWetTopping};
   for (const int a : used) {
@@ -23,4 +23,4 @@ void ApplyDrinkCollisionMatrix(engine::PhysicsWorld2D& physics) {
   for (const auto& [a, b] : meeting) physics.IgnoreLayerCollision(a, b, false);
 }
 
-}  // namespace dm::app
+}  // namespace dm
