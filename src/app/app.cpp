@@ -125,6 +125,7 @@ void App::OpenServices() {
   settings = LoadServiceSettings(assetsDir / "config" / "services.json");
   sdk::HttpRemoteValuesDef remoteDef;
   remoteDef.address = settings.remoteConfigAddress;
+  remoteDef.keptKeys = RemoteConfig::RemoteKeys();
   remoteValues = std::make_unique<sdk::HttpRemoteValues>(remoteDef);
   world->AddSystem(*remoteValues);
   RegisterSoundTemplates(world->resources());

@@ -36,6 +36,11 @@ constexpr float kDefaultTimeShowAds = 15.0f;
 
 }  // namespace
 
+std::vector<std::string> RemoteConfig::RemoteKeys() {
+  return {std::string(kRemoteLevels), std::string(kRemoteLevelShowAds), std::string(kRemoteTimeShowAds),
+          std::string(kRemoteShowAoaFirst)};
+}
+
 void RemoteConfig::FetchDataAsync() {
   if (service_ == nullptr) {
     engine::log::Warn(kLogModule, "no remote service wired; stored values stay in force");

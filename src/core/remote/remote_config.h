@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/remote/level_config.h"
 #include "core/services/singleton.h"
@@ -22,6 +23,9 @@ class RemoteConfig final : public Singleton<RemoteConfig> {
   std::string levelDatas = DefaultLevelOrderText();
   /// The parsed level order; empty until LoadLevelData has run.
   std::optional<LevelConfig> levelConfig;
+
+  /// The remote keys the game reads; an answer's other members are of no use to it.
+  [[nodiscard]] static std::vector<std::string> RemoteKeys();
 
   /// The remote service to fetch from; the app wires it before the first fetch. Null: no fetch.
   void SetService(sdk::RemoteValues* service) noexcept { service_ = service; }

@@ -20,6 +20,7 @@ struct HttpRemoteValuesDef {
   std::string address{};                      ///< http(s) address of a JSON object; empty: every fetch fails
   std::chrono::milliseconds timeout{10000};   ///< whole request, connection included
   std::size_t maxBodyBytes = 256 * 1024;      ///< a longer answer is a failed fetch
+  std::vector<std::string> keptKeys{};        ///< members kept from an answer; empty: every member
   int fetchesPerWindow = 5;                   ///< requests allowed within one throttle window
   std::chrono::seconds throttleWindow{3600};  ///< length of the throttle window
   std::function<std::chrono::system_clock::time_point()> now{};  ///< empty: the system clock
