@@ -1,6 +1,9 @@
 #include "core/game/game_data.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -31,7 +34,8 @@ std::optional<json> ParseRoot(std::string_view text, Problem& problem) {
     json root = json::parse(text);
     if (root.is_object()) return root;
     problem = "the top level must be a JSON object";
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {
+    // Also a number past the double range (out_of_range), not only a syntax error.
     problem = std::string("not JSON: ") + error.what();
   }
   return std::nullopt;
@@ -47,16 +51,33 @@ const json* ArrayMember(const json& owner, const char* name, Problem& problem) {
   return &*found;
 }
 
+// A number that fits a float; a double beyond it would make the conversion undefined.
+std::optional<float> FloatValue(const json& value) {
+  if (!value.is_number()) return std::nullopt;
+  const double number = value.get<double>();
+  if (!std::isfinite(number) || std::abs(number) > static_cast<double>(std::numeric_limits<float>::max()))
+    return std::nullopt;
+  return static_cast<float>(number);
+}
+
 std::optional<float> NumberMember(const json& entry, const char* name) {
   const auto found = entry.find(name);
-  if (found == entry.end() || !found->is_number()) return std::nullopt;
-  return found->get<float>();
+  if (found == entry.end()) return std::nullopt;
+  return FloatValue(*found);
 }
 
 std::optional<int> IntegerMember(const json& entry, const char* name) {
   const auto found = entry.find(name);
   if (found == entry.end() || !found->is_number_integer()) return std::nullopt;
-  return found->get<int>();
+  if (found->is_number_unsigned()) {
+    const auto number = found->get<std::uint64_t>();
+    if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    return static_cast<int>(number);
+  }
+  const auto number = found->get<std::int64_t>();
+  if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+    return std::nullopt;
+  return static_cast<int>(number);
 }
 
 std::optional<glm::vec4> ColorValue(const json& entry) {
@@ -65,9 +86,9 @@ std::optional<glm::vec4> ColorValue(const json& entry) {
   glm::vec4 color{0.0f};
   for (int channel = 0; channel < 4; ++channel) {
     const json& value = (*found)[static_cast<std::size_t>(channel)];
-    if (!value.is_number()) return std::nullopt;
-    color[channel] = value.get<float>();
-    if (color[channel] < 0.0f || color[channel] > 1.0f) return std::nullopt;
+    const std::optional<float> component = FloatValue(value);
+    if (!component || *component < 0.0f || *component > 1.0f) return std::nullopt;
+    color[channel] = *component;
   }
   return color;
 }

@@ -85,6 +85,17 @@ const BadText kBadRecipes[] = {
                                 "infoToppings":[{"id":1,"eTypeTopping":"Top","ratio":1}]}})"},
     {"topping without ratio", R"({"infoLevel":{"infoColors":[{"id":1,"color":[1,0,0,1],"ratio":1}],
                                  "infoToppings":[{"id":1,"eTypeTopping":0}]}})"},
+    // Numbers past the double range used to escape the parser as an exception and end the game.
+    {"ratio past the double range",
+     R"({"infoLevel":{"infoColors":[{"id":1,"color":[1,0,0,1],"ratio":1e400}],"infoToppings":[]}})"},
+    {"colour channel past the double range",
+     R"({"infoLevel":{"infoColors":[{"id":1,"color":[1,-1e400,0,1],"ratio":1}],"infoToppings":[]}})"},
+    {"id past the integer range",
+     R"({"infoLevel":{"infoColors":[{"id":1e400,"color":[1,0,0,1],"ratio":1}],"infoToppings":[]}})"},
+    {"ratio past the float range",
+     R"({"infoLevel":{"infoColors":[{"id":1,"color":[1,0,0,1],"ratio":1e300}],"infoToppings":[]}})"},
+    {"id past int", R"({"infoLevel":{"infoColors":[{"id":4294967297,"color":[1,0,0,1],"ratio":1}],
+                      "infoToppings":[]}})"},
 };
 
 TEST(ParseInfoLevel, BadTextGivesNoneAndOneLineNamingTheSource) {
@@ -125,6 +136,10 @@ const CatalogCase kCatalogCases[] = {
     {"negative price", SkinsParse, R"({"infoItems":[{"price":-5}]})", false},
     {"fractional price", SkinsParse, R"({"infoItems":[{"price":2.5}]})", false},
     {"item not an object", SkinsParse, R"({"infoItems":[0]})", false},
+    {"coin base past the double range", LevelsParse, R"({"dataLevels":[{"eTypeLevel":1,"coinBase":1e400}]})",
+     false},
+    {"price past the double range", SkinsParse, R"({"infoItems":[{"price":1e400}]})", false},
+    {"price past int", SkinsParse, R"({"infoItems":[{"price":9999999999}]})", false},
 };
 
 TEST(ParseCatalogs, AcceptGoodListsAndRefuseBadOnesWithOneLine) {
