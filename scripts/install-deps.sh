@@ -11,6 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libspdlog-dev libcli11-dev libstb-dev
   librsvg2-bin fonts-comfortaa
   libgtest-dev libgmock-dev libbenchmark-dev
+  sqlite3
 )
 
 missing=()

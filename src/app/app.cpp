@@ -9,6 +9,7 @@
 
 #include "app/fluid_scene.h"
 #include "app/game_scenes.h"
+#include "app/save_notice.h"
 #include "app/service_settings.h"
 #include "app/showcase_scene.h"
 #include "core/progress/user_config.h"
@@ -120,6 +121,7 @@ void App::OpenServices() {
   std::error_code error;
   std::filesystem::create_directories(dataDir, error);
   world->SetPrefs(std::make_unique<engine::Prefs>(dataDir / "progress.db"));
+  WatchSaveState(*world->prefs());
   world->SetAudio(audio.get(), clips.get());
   analyticsLog = std::make_unique<sdk::SqliteAnalyticsLog>(dataDir / "analytics.db");
   settings = LoadServiceSettings(assetsDir / "config" / "services.json");
@@ -232,9 +234,10 @@ int App::Run() {
     if (window) window->SwapBuffers();
   }
   const UserConfig& progress = UserConfig::Instance();
-  std::printf("drinkmix: %lld frames, scene %s, level %d, coins %d, save %s\n",
+  const std::string saveState(engine::SaveStateText(world->prefs()->State()));
+  std::printf("drinkmix: %lld frames, scene %s, level %d, coins %d, save %s: %s\n",
               static_cast<long long>(world->time().frameCount), world->scenes().ActiveScene().name.c_str(),
-              progress.BestLevel(), progress.Coin(), (dataDir / "progress.db").c_str());
+              progress.BestLevel(), progress.Coin(), (dataDir / "progress.db").c_str(), saveState.c_str());
   return EXIT_SUCCESS;
 }
 
