@@ -34,7 +34,8 @@ class RemoteConfig final : public Singleton<RemoteConfig> {
   void FetchDataAsync();
   /// The fetch continuation: logs the outcome and, on success, activates and stores the values.
   void FetchComplete(sdk::FetchOutcome outcome);
-  /// Copies the service's current values of the four keys into the store.
+  /// Copies the four values of the active answer into the store; a value the answer lacks, of the wrong
+  /// type or out of range keeps its stored copy.
   void GetData();
   /// Parses LevelDatas into levelConfig; a text that does not parse falls back to the scene default.
   void LoadLevelData();
@@ -50,6 +51,7 @@ class RemoteConfig final : public Singleton<RemoteConfig> {
 
  private:
   [[nodiscard]] engine::Prefs& Store() const;
+  [[nodiscard]] std::optional<nlohmann::json> Remote(std::string_view key) const;
 
   sdk::RemoteValues* service_ = nullptr;
 };

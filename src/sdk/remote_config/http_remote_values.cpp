@@ -155,6 +155,13 @@ bool HttpRemoteValues::GetBool(std::string_view key) const {
   return false;
 }
 
+std::optional<nlohmann::json> HttpRemoteValues::GetRemoteValue(std::string_view key) const {
+  const std::lock_guard lock(mutex_);
+  const auto found = active_.find(std::string(key));
+  if (found == active_.end()) return std::nullopt;
+  return *found;
+}
+
 FetchStatus HttpRemoteValues::LastFetchStatus() const {
   const std::lock_guard lock(mutex_);
   return status_;

@@ -42,6 +42,7 @@ class HttpRemoteValues final : public RemoteValues, public engine::WorldSystem {
   [[nodiscard]] std::int64_t GetInt64(std::string_view key) const override;
   [[nodiscard]] std::string GetString(std::string_view key) const override;
   [[nodiscard]] bool GetBool(std::string_view key) const override;
+  [[nodiscard]] std::optional<nlohmann::json> GetRemoteValue(std::string_view key) const override;
   [[nodiscard]] FetchStatus LastFetchStatus() const override;
   [[nodiscard]] FetchFailureReason LastFailureReason() const override;
   [[nodiscard]] std::chrono::system_clock::time_point ThrottledUntil() const override;
