@@ -169,6 +169,12 @@ void App::RegisterScenes() {
       std::fflush(stdout);
     };
     hooks.onFinished = [this] { levelRunFinished = true; };
+    hooks.onLevelFailed = [this](int level) {
+      std::fprintf(stderr, "drinkmix: level %d cannot be loaded (its template is missing or rejected)\n",
+                   level);
+      levelRunFailed = true;
+      levelRunFinished = true;
+    };
     BuildLevelRunScene(scene, std::move(hooks));
   });
 }
@@ -238,7 +244,7 @@ int App::Run() {
   std::printf("drinkmix: %lld frames, scene %s, level %d, coins %d, save %s: %s\n",
               static_cast<long long>(world->time().frameCount), world->scenes().ActiveScene().name.c_str(),
               progress.BestLevel(), progress.Coin(), (dataDir / "progress.db").c_str(), saveState.c_str());
-  return EXIT_SUCCESS;
+  return levelRunFailed ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 }  // namespace dm::app

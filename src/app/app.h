@@ -65,6 +65,7 @@ class App {
   std::unique_ptr<engine::UiRenderBridge> uiDrawing;
   bool spaceShotRequested = false;
   bool levelRunFinished = false;
+  bool levelRunFailed = false;           ///< a level of the run could not be loaded
   std::filesystem::path scratchDataDir;  ///< a level run's throwaway save folder, removed at exit
 };
 
