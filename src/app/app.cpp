@@ -12,6 +12,7 @@
 #include "app/save_notice.h"
 #include "app/service_settings.h"
 #include "app/showcase_scene.h"
+#include "app/stop_signal.h"
 #include "core/progress/user_config.h"
 #include "core/remote/remote_config.h"
 #include "core/services/sound_manager.h"
@@ -58,6 +59,7 @@ std::filesystem::path ResolveAssetsDir(const std::filesystem::path& requested) {
 }
 
 App::App(CliOptions cliOptions) : options(std::move(cliOptions)) {
+  CatchStopSignals();
   engine::log::SetEnabled(options.log);
   // Set before any scene asks, so the loading scene's network check already sees a forced answer.
   engine::Reachability::Default().SetOverride(options.reachability);
@@ -76,7 +78,13 @@ App::App(CliOptions cliOptions) : options(std::move(cliOptions)) {
   engine::GlWindowDef windowDef;
   windowDef.width = options.width;
   windowDef.height = options.height;
-  if (options.render) window = engine::GlWindow::Open(windowDef);
+  if (options.render) {
+    window = engine::GlWindow::Open(windowDef);
+    if (!window) {
+      failure = "cannot open a " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                " window with OpenGL 3.3 (try a smaller --size, or --no-render)";
+    }
+  }
   audio = std::make_unique<engine::AudioDevice>();
   clips = std::make_unique<engine::AudioClipStore>(*audio, assetsDir);
   world = std::make_unique<engine::World>(engine::WorldConfig{options.seed});
@@ -201,8 +209,11 @@ void App::WriteDueScreenshots(int frame) {
     if (shot.frame != frame) continue;
     std::error_code error;
     if (shot.file.has_parent_path()) std::filesystem::create_directories(shot.file.parent_path(), error);
-    if (window->SaveScreenshot(shot.file))
+    if (window->SaveScreenshot(shot.file)) {
       std::printf("drinkmix: wrote %s at frame %d\n", shot.file.c_str(), frame);
+    } else {
+      failure = "cannot write the screenshot " + shot.file.string();
+    }
   }
 }
 
@@ -217,6 +228,10 @@ void App::WriteKeyScreenshot() {
 }
 
 int App::Run() {
+  if (!failure.empty()) {
+    std::fprintf(stderr, "drinkmix: %s\n", failure.c_str());
+    return EXIT_FAILURE;
+  }
   world->scenes().LoadSceneNow(0);
   UserConfig::Instance().Init();
   if (options.scene == "showcase") {
@@ -230,7 +245,7 @@ int App::Run() {
   }
   Uint64 last = SDL_GetPerformanceCounter();
   for (int frame = 1; (options.frames == 0 || frame <= options.frames) && !levelRunFinished; ++frame) {
-    if (!PumpEvents()) break;
+    if (StopSignal() != 0 || !failure.empty() || !PumpEvents()) break;
     const Uint64 now = SDL_GetPerformanceCounter();
     const double real = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
     last = now;
@@ -238,6 +253,14 @@ int App::Run() {
     WriteDueScreenshots(frame);
     if (spaceShotRequested) WriteKeyScreenshot();
     if (window) window->SwapBuffers();
+  }
+  if (const int signal = StopSignal(); signal != 0) {
+    std::fprintf(stderr, "drinkmix: stopped by signal %d\n", signal);
+    return 128 + signal;
+  }
+  if (!failure.empty()) {
+    std::fprintf(stderr, "drinkmix: %s\n", failure.c_str());
+    return EXIT_FAILURE;
   }
   const UserConfig& progress = UserConfig::Instance();
   const std::string saveState(engine::SaveStateText(world->prefs()->State()));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/cli_options.h"
 #include "app/service_settings.h"
@@ -65,7 +66,9 @@ class App {
   std::unique_ptr<engine::UiRenderBridge> uiDrawing;
   bool spaceShotRequested = false;
   bool levelRunFinished = false;
-  bool levelRunFailed = false;           ///< a level of the run could not be loaded
+  bool levelRunFailed = false;
+  std::string failure;  ///< why the run cannot go on (window, screenshot); empty while all is well ///< a
+                        ///< level of the run could not be loaded
   std::filesystem::path scratchDataDir;  ///< a level run's throwaway save folder, removed at exit
 };
 
