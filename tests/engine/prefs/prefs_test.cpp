@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/captured_log.h"
 #include "engine/prefs/sqlite_db.h"
+#include "support/captured_log.h"
 #include "support/temp_folder.h"
 
 namespace engine {
@@ -212,9 +212,11 @@ TEST_P(PrefsOnSpoiltFile, MovesItAsideAndServesDefaults) {
   const CapturedLog log;
   {
     Prefs prefs(file);
+    EXPECT_EQ(prefs.State(), SaveState::kStartedOver);
     EXPECT_FALSE(prefs.HasKey("coin"));
     EXPECT_EQ(prefs.GetInt("coin", 5), 5);
     prefs.SetInt("coin", 12);
+    EXPECT_EQ(prefs.State(), SaveState::kStartedOver);
   }
   EXPECT_EQ(log.Count("warning", "[prefs]"), 1u) << testing::PrintToString(log.Lines());
   EXPECT_EQ(log.Count("warning", "moved it to"), 1u);
@@ -223,6 +225,7 @@ TEST_P(PrefsOnSpoiltFile, MovesItAsideAndServesDefaults) {
   EXPECT_EQ(ReadBytes(copies[0]), spoiltBytes);
 
   const Prefs fresh(file);
+  EXPECT_EQ(fresh.State(), SaveState::kSaving);
   EXPECT_EQ(fresh.GetInt("coin"), 12);
   EXPECT_EQ(CorruptCopies(file).size(), 1u);
 }
@@ -242,6 +245,7 @@ TEST(Prefs, AnUnopenablePathKeepsValuesInMemoryAndLeavesThePathAlone) {
   const CapturedLog log;
 
   Prefs prefs(file);
+  EXPECT_EQ(prefs.State(), SaveState::kMemoryOnly);
   prefs.SetInt("coin", 3);
   prefs.SetString("name", "cup");
   EXPECT_EQ(prefs.GetInt("coin"), 3);
