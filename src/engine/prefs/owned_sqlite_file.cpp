@@ -27,6 +27,10 @@ OpenAttempt Failed(SqliteDb& db) {
   return {SqliteDb{}, damaged ? Verdict::kNotOurs : Verdict::kUnavailable, db.ErrorMessage()};
 }
 
+bool FitsLayout(SqliteDb& db, const OwnedSqliteFileDef& def) {
+  return def.layoutProbeSql.empty() || db.Prepare(def.layoutProbeSql).IsValid();
+}
+
 OpenAttempt TryOpen(const std::filesystem::path& file, const OwnedSqliteFileDef& def) {
   SqliteDb db = SqliteDb::Open(file);
   if (!db.IsOpen()) return Failed(db);
@@ -53,6 +57,7 @@ OpenAttempt TryOpen(const std::filesystem::path& file, const OwnedSqliteFileDef&
     if (*check != "ok") return {SqliteDb{}, Verdict::kNotOurs, *check};
     if (!db.Execute(def.schemaSql)) return Failed(db);
   }
+  if (!FitsLayout(db, def)) return {SqliteDb{}, Verdict::kNotOurs, "unexpected table layout"};
 
   const std::optional<std::string> journalMode = db.QueryText("PRAGMA journal_mode = WAL");
   if (!journalMode) return Failed(db);
@@ -109,6 +114,7 @@ OpenAttempt TryOpenReadOnly(const std::filesystem::path& file, const OwnedSqlite
   const std::optional<std::string> check = db.QueryText("PRAGMA quick_check(1)");
   if (!check) return Failed(db);
   if (*check != "ok") return {SqliteDb{}, Verdict::kNotOurs, *check};
+  if (!FitsLayout(db, def)) return {SqliteDb{}, Verdict::kNotOurs, "unexpected table layout"};
   return {std::move(db), Verdict::kOurs, {}};
 }
 

@@ -13,6 +13,9 @@ struct OwnedSqliteFileDef {
   std::int32_t applicationId = 0;  ///< stamped into the file header; a file with another id is not ours
   std::string_view schemaSql;      ///< idempotent table creation, run on every open
   std::string_view logTag;         ///< module tag of the log lines, e.g. "prefs"
+  /// One statement that compiles only on the expected table layout (empty: none); a store of ours that
+  /// fails it (an older or foreign layout the schema's IF NOT EXISTS left alone) is moved aside.
+  std::string_view layoutProbeSql;
 };
 
 /// What could be made of a store file.

@@ -16,6 +16,9 @@ constexpr std::string_view kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT "
     "ROWID;";
 
+constexpr std::string_view kUpsertSql =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
 bool BindValue(SqliteStatement& statement, int index, const std::variant<int, float, std::string>& value) {
   struct Binder {
     SqliteStatement& statement;
@@ -30,7 +33,7 @@ bool BindValue(SqliteStatement& statement, int index, const std::variant<int, fl
 }  // namespace
 
 Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
-  OwnedSqliteStore store = OpenOwnedSqliteStore(file_, {kPrefsApplicationId, kSchema, "prefs"});
+  OwnedSqliteStore store = OpenOwnedSqliteStore(file_, {kPrefsApplicationId, kSchema, "prefs", kUpsertSql});
   db_ = std::move(store.db);
   if (!db_.IsOpen()) {
     engine::log::Error("prefs", "no store file; settings and progress last only until the game closes");
@@ -51,8 +54,7 @@ Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
   if (!db_.Execute("PRAGMA synchronous = NORMAL;")) {
     engine::log::Warn("prefs", "cannot set the sync mode: {}", db_.ErrorMessage());
   }
-  upsertStatement_ = db_.Prepare(
-      "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+  upsertStatement_ = db_.Prepare(kUpsertSql);
   deleteKeyStatement_ = db_.Prepare("DELETE FROM prefs WHERE key = ?1");
   deleteAllStatement_ = db_.Prepare("DELETE FROM prefs");
   if (!upsertStatement_.IsValid() || !deleteKeyStatement_.IsValid() || !deleteAllStatement_.IsValid()) {

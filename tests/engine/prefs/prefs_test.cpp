@@ -169,6 +169,15 @@ void WriteForeignDatabase(const std::filesystem::path& file) {
       db.Execute("CREATE TABLE prefs(key TEXT PRIMARY KEY, value); INSERT INTO prefs VALUES('coin', 99);"));
 }
 
+// Our application id but another table layout: the schema's IF NOT EXISTS leaves it alone, so it was read
+// and never written again.
+void WriteOurIdOtherLayout(const std::filesystem::path& file) {
+  SqliteDb db = SqliteDb::Open(file);
+  ASSERT_TRUE(
+      db.Execute("PRAGMA application_id = 1145917510; CREATE TABLE prefs(key TEXT, value BLOB);"
+                 "INSERT INTO prefs VALUES('coin', 99);"));
+}
+
 void WriteStoreWithFrames(const std::filesystem::path& file) {
   Prefs prefs(file);
   for (int i = 0; i < 400; ++i) prefs.SetString("key" + std::to_string(i), std::string(120, 'a' + i % 26));
@@ -233,6 +242,7 @@ TEST_P(PrefsOnSpoiltFile, MovesItAsideAndServesDefaults) {
 INSTANTIATE_TEST_SUITE_P(Files, PrefsOnSpoiltFile,
                          testing::Values(SpoiltCase{"Garbage", WriteGarbage},
                                          SpoiltCase{"ForeignDatabase", WriteForeignDatabase},
+                                         SpoiltCase{"OurIdOtherLayout", WriteOurIdOtherLayout},
                                          SpoiltCase{"TruncatedHeader", WriteTruncatedHeader},
                                          SpoiltCase{"TruncatedBody", WriteTruncatedBody},
                                          SpoiltCase{"DamagedPage", WriteDamagedPage}),
