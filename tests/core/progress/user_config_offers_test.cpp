@@ -111,7 +111,8 @@ TEST(UserConfigSkins, RemovingTakesTheFirstOccurrenceAndStoresTheList) {
   EXPECT_EQ(game.Config().SkinOwned(), (std::vector<int>{4}));
 }
 
-TEST(UserConfigSkins, ABadOwnedListIsLoggedAndReadAsEmpty) {
+// A damaged list used to leave no skin owned, and the next unlock wrote over the purchases for good.
+TEST(UserConfigSkins, ABadOwnedListIsLoggedKeptAsideAndLeavesSkinZeroOwned) {
   const struct {
     const char* stored;
     const char* logLine;
@@ -127,8 +128,15 @@ TEST(UserConfigSkins, ABadOwnedListIsLoggedAndReadAsEmpty) {
     game.Store().SetString(Keys::skinOwned, stored);
     const CapturedLog log;
     game.Config().Init();
-    EXPECT_TRUE(game.Config().SkinOwned().empty());
+    EXPECT_EQ(game.Config().SkinOwned(), (std::vector<int>{0}));
     EXPECT_EQ(log.Count("error", logLine), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(game.Store().GetString(Keys::skinOwnedDamaged), stored);
+
+    game.Config().UnlockSkin(3);
+    EXPECT_EQ(game.Store().GetString(Keys::skinOwned), "AQAAAAADAAAA");  // 0, 3
+    game.Store().SetString(Keys::skinOwned, "AQID");  // damaged again: the first damaged text stays
+    game.Restart();
+    EXPECT_EQ(game.Store().GetString(Keys::skinOwnedDamaged), stored);
   }
 }
 
