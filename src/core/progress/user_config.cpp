@@ -151,7 +151,12 @@ bool UserConfig::CanShowDailyBonus() {
   } else {
     const std::string claimText = store_.GetString(Keys::lastTimeOpen);
     engine::log::Debug("progress", "last daily claim {}", claimText);
-    if (const std::optional<LocalDateTime> claim = ParseLocalDateTime(claimText)) {
+    const std::optional<LocalDateTime> claim = ParseLocalDateTime(claimText);
+    if (claim && WholeDaysBetween(now, *claim) >= 1) {
+      // A clock once set ahead (or a year 9999) must not lock the bonus until then; the claim rewrites it.
+      engine::log::Warn(
+          "progress", "last daily claim date \"{}\" is more than a day ahead; offering the bonus", claimText);
+    } else if (claim) {
       daysSinceClaim = WholeDaysBetween(*claim, {now.date, {}});
     } else {
       // A text from another locale or a damaged store must never lock the player out; the next claim
