@@ -13,6 +13,7 @@
 #include <spdlog/fmt/chrono.h>
 
 #include "engine/core/log.h"
+#include "engine/net/reachability.h"
 #include "engine/prefs/prefs.h"
 
 namespace dm {
@@ -105,6 +106,11 @@ std::vector<std::string> RemoteConfig::RemoteKeys() {
 void RemoteConfig::FetchDataAsync() {
   if (service_ == nullptr) {
     engine::log::Warn(kLogModule, "no remote service wired; stored values stay in force");
+    return;
+  }
+  if (engine::Reachability::Default().Override() == engine::NetworkReachability::NotReachable) {
+    // Offline by request (--offline): not a byte goes out, and the stored values stay in force.
+    engine::log::Info(kLogModule, "network treated as unreachable; no fetch");
     return;
   }
   engine::log::Info(kLogModule, "Fetching data...");

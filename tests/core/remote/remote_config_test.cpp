@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <thread>
 
+#include "engine/net/reachability.h"
 #include "engine/prefs/prefs.h"
 #include "sdk/remote_config/canned_http_server.h"
 #include "sdk/remote_config/http_remote_values.h"
@@ -207,6 +209,22 @@ TEST_F(RemoteConfigTest, UnusableStoredLevelOrderFallsBackToTheSceneDefault) {
     ASSERT_TRUE(config->levelConfig.has_value());
     EXPECT_EQ(config->levelConfig->levels.size(), 35u);
   }
+}
+
+// --offline used to fetch all the same, from the analytics start-up.
+TEST_F(RemoteConfigTest, OfflineByRequestFetchesNothing) {
+  CannedHttpServer server(HttpAnswer("200 OK", R"({"level_show_ads":9})"));
+  UseService({.address = server.Address()});
+  config->SetLevelShowAds(6);
+  engine::Reachability::Default().SetOverride(engine::NetworkReachability::NotReachable);
+  config->FetchDataAsync();
+  RunFrames(5);
+  std::this_thread::sleep_for(200ms);  // time enough for a request to reach the server, were one sent
+  RunFrames(5);
+  engine::Reachability::Default().SetOverride(std::nullopt);
+  EXPECT_EQ(server.Connections(), 0);
+  EXPECT_EQ(log.Count("info", "Fetching data..."), 0u);
+  EXPECT_EQ(config->LevelShowAds(), 6);
 }
 
 TEST_F(RemoteConfigTest, ContinuationAfterTheComponentIsGoneDoesNothing) {
