@@ -12,6 +12,15 @@ as_player() {
   if [[ $(id -u) -eq 0 ]]; then setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; else "$@"; fi
 }
 
+# Under a private home (a CI checkout in /root) the ordinary user cannot reach the build; give it a copy.
+if [[ $(id -u) -eq 0 ]] && ! as_player test -x "$game"; then
+  mkdir -p "$work/bin"
+  cp "$game" "$work/bin/"
+  cp -rL "$(dirname "$game")/assets" "$work/bin/"
+  chmod -R a+rX "$work/bin"
+  game="$work/bin/$(basename "$game")"
+fi
+
 seed_save() {  # the store as the game writes it: our application id, WAL, level 7 and 120 coins
   mkdir -p "$1"
   sqlite3 "$1/progress.db" >/dev/null <<'SQL'

@@ -149,6 +149,8 @@ OwnedSqliteStore OpenOwnedSqliteStore(const std::filesystem::path& file, const O
                          file.string(), attempt.reason);
       return {std::move(reading.db), OwnedFileState::kReadOnly};
     }
+    if (reading.verdict == Verdict::kNotOurs)
+      attempt = std::move(reading);  // moved aside if the folder allows
   }
   if (attempt.verdict == Verdict::kNotOurs) {
     if (!MoveAside(file, def, attempt.reason)) return {};
