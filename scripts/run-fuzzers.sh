@@ -15,8 +15,11 @@ run_one() {
   local seeds=()
   mapfile -t seeds <"$bin/$name.seeds"
   local existing=()
-  for seed in "${seeds[@]}"; do [[ -e "$seed" ]] && existing+=("$seed"); done
   mkdir -p "$build/corpus/$name" "$build/findings/$name"
+  # libFuzzer reads folders only: a seed file joins the working corpus.
+  for seed in "${seeds[@]}"; do
+    if [[ -d "$seed" ]]; then existing+=("$seed"); elif [[ -f "$seed" ]]; then cp "$seed" "$build/corpus/$name/"; fi
+  done
   taskset -c 0-7 "$bin/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 -close_fd_mask=3 \
     -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build/findings/$name/" \
     "$build/corpus/$name" "${existing[@]}" >"$build/logs/$name.log" 2>&1
