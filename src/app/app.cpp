@@ -188,6 +188,8 @@ void App::RegisterScenes() {
 }
 
 bool App::PumpEvents() {
+  // A stop signal or a failure ends the run here too, so the loop itself needs no other exit.
+  if (StopSignal() != 0 || !failure.empty()) return false;
   SDL_Event event;
   bool open = true;
   while (SDL_PollEvent(&event)) {
@@ -245,7 +247,7 @@ int App::Run() {
   }
   Uint64 last = SDL_GetPerformanceCounter();
   for (int frame = 1; (options.frames == 0 || frame <= options.frames) && !levelRunFinished; ++frame) {
-    if (StopSignal() != 0 || !failure.empty() || !PumpEvents()) break;
+    if (!PumpEvents()) break;
     const Uint64 now = SDL_GetPerformanceCounter();
     const double real = static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
     last = now;
@@ -254,6 +256,11 @@ int App::Run() {
     if (spaceShotRequested) WriteKeyScreenshot();
     if (window) window->SwapBuffers();
   }
+  const UserConfig& progress = UserConfig::Instance();
+  const std::string saveState(engine::SaveStateText(world->prefs()->State()));
+  std::printf("drinkmix: %lld frames, scene %s, level %d, coins %d, save %s: %s\n",
+              static_cast<long long>(world->time().frameCount), world->scenes().ActiveScene().name.c_str(),
+              progress.BestLevel(), progress.Coin(), (dataDir / "progress.db").c_str(), saveState.c_str());
   if (const int signal = StopSignal(); signal != 0) {
     std::fprintf(stderr, "drinkmix: stopped by signal %d\n", signal);
     return 128 + signal;
@@ -262,11 +269,6 @@ int App::Run() {
     std::fprintf(stderr, "drinkmix: %s\n", failure.c_str());
     return EXIT_FAILURE;
   }
-  const UserConfig& progress = UserConfig::Instance();
-  const std::string saveState(engine::SaveStateText(world->prefs()->State()));
-  std::printf("drinkmix: %lld frames, scene %s, level %d, coins %d, save %s: %s\n",
-              static_cast<long long>(world->time().frameCount), world->scenes().ActiveScene().name.c_str(),
-              progress.BestLevel(), progress.Coin(), (dataDir / "progress.db").c_str(), saveState.c_str());
   return levelRunFailed ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 

@@ -42,7 +42,7 @@ class App {
  private:
   void OpenServices();
   void RegisterScenes();
-  /// Window events; false once the player closed the window.
+  /// Window events; false once the player closed the window, a stop signal came or the run failed.
   bool PumpEvents();
   void WriteDueScreenshots(int frame);
   /// The space key's shot: twice the screen resolution is not available headless, so the frame as drawn.
