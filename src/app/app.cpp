@@ -78,13 +78,7 @@ App::App(CliOptions cliOptions) : options(std::move(cliOptions)) {
   engine::GlWindowDef windowDef;
   windowDef.width = options.width;
   windowDef.height = options.height;
-  if (options.render) {
-    window = engine::GlWindow::Open(windowDef);
-    if (!window) {
-      failure = "cannot open a " + std::to_string(options.width) + "x" + std::to_string(options.height) +
-                " window with OpenGL 3.3 (try a smaller --size, or --no-render)";
-    }
-  }
+  if (options.render) window = engine::GlWindow::Open(windowDef);
   audio = std::make_unique<engine::AudioDevice>();
   clips = std::make_unique<engine::AudioClipStore>(*audio, assetsDir);
   world = std::make_unique<engine::World>(engine::WorldConfig{options.seed});
@@ -129,13 +123,12 @@ void App::OpenServices() {
   std::error_code error;
   std::filesystem::create_directories(dataDir, error);
   world->SetPrefs(std::make_unique<engine::Prefs>(dataDir / "progress.db"));
-  WatchSaveState(*world->prefs());
   world->SetAudio(audio.get(), clips.get());
   analyticsLog = std::make_unique<sdk::SqliteAnalyticsLog>(dataDir / "analytics.db");
   settings = LoadServiceSettings(assetsDir / "config" / "services.json");
   sdk::HttpRemoteValuesDef remoteDef;
-  remoteDef.address = settings.remoteConfigAddress;
   remoteDef.keptKeys = RemoteConfig::RemoteKeys();
+  remoteDef.address = settings.remoteConfigAddress;
   remoteValues = std::make_unique<sdk::HttpRemoteValues>(remoteDef);
   world->AddSystem(*remoteValues);
   RegisterSoundTemplates(world->resources());
@@ -230,10 +223,15 @@ void App::WriteKeyScreenshot() {
 }
 
 int App::Run() {
+  if (options.render && !window) {
+    failure = "cannot open a " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+              " window with OpenGL 3.3 (try a smaller --size, or --no-render)";
+  }
   if (!failure.empty()) {
     std::fprintf(stderr, "drinkmix: %s\n", failure.c_str());
     return EXIT_FAILURE;
   }
+  WatchSaveState(*world->prefs());
   world->scenes().LoadSceneNow(0);
   UserConfig::Instance().Init();
   if (options.scene == "showcase") {
