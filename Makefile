@@ -5,7 +5,7 @@ RUN_ARGS ?=
 .PHONY: help deps build release run test bench format clean
 
 help: ## list the targets
-	@grep -E '^[a-z]+:.*##' $(MAKEFILE_LIST) | sed 's/:.*## /\t/'
+	@grep -hE '^[a-z]+:.*##' $(MAKEFILE_LIST) | sed 's/:.*## /\t/'
 
 deps: ## install the missing Debian packages
 	@scripts/install-deps.sh
@@ -34,3 +34,5 @@ format: ## format our sources with clang-format
 
 clean: ## remove the build trees
 	@rm -rf build out
+
+include fuzz/fuzz.mk

@@ -12,7 +12,12 @@ PACKAGES=(
   librsvg2-bin fonts-comfortaa
   xvfb xdotool
   libgtest-dev libgmock-dev libbenchmark-dev
+  sqlite3
 )
+# `make fuzz` only: clang and its libFuzzer runtime.
+if [[ "${1:-}" == "--fuzz" ]]; then
+  PACKAGES+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

@@ -9,8 +9,10 @@
 
 #include "app/fluid_scene.h"
 #include "app/game_scenes.h"
+#include "app/save_notice.h"
 #include "app/service_settings.h"
 #include "app/showcase_scene.h"
+#include "app/stop_signal.h"
 #include "core/progress/user_config.h"
 #include "core/remote/remote_config.h"
 #include "core/services/game_reporter.h"
@@ -59,6 +61,7 @@ std::filesystem::path ResolveAssetsDir(const std::filesystem::path& requested) {
 }
 
 App::App(CliOptions cliOptions) : options(std::move(cliOptions)) {
+  CatchStopSignals();
   engine::log::SetEnabled(options.log);
   // Set before any scene asks, so the loading scene's network check already sees a forced answer.
   engine::Reachability::Default().SetOverride(options.reachability);
@@ -116,6 +119,7 @@ void App::OpenServices() {
   analyticsLog = &services.Add(std::make_unique<sdk::SqliteAnalyticsLog>(dataDir / "analytics.db"));
   settings = LoadServiceSettings(assetsDir / "config" / "services.json");
   sdk::HttpRemoteValuesDef remoteDef;
+  remoteDef.keptKeys = RemoteConfig::RemoteKeys();
   remoteDef.address = settings.remoteConfigAddress;
   remoteValues = &world->AddService(std::make_unique<sdk::HttpRemoteValues>(remoteDef));
   RegisterSoundTemplates(world->resources());
@@ -158,11 +162,19 @@ void App::RegisterScenes() {
       std::fflush(stdout);
     };
     hooks.onFinished = [this] { levelRunFinished = true; };
+    hooks.onLevelFailed = [this](int level) {
+      std::fprintf(stderr, "drinkmix: level %d cannot be loaded (its template is missing or rejected)\n",
+                   level);
+      levelRunFailed = true;
+      levelRunFinished = true;
+    };
     BuildLevelRunScene(scene, std::move(hooks));
   });
 }
 
 bool App::PumpEvents() {
+  // A stop signal or a failure ends the run here too, so the loop itself needs no other exit.
+  if (StopSignal() != 0 || !failure.empty()) return false;
   SDL_Event event;
   bool open = true;
   while (SDL_PollEvent(&event)) {
@@ -184,8 +196,11 @@ void App::WriteDueScreenshots(int frame) {
     if (shot.frame != frame) continue;
     std::error_code error;
     if (shot.file.has_parent_path()) std::filesystem::create_directories(shot.file.parent_path(), error);
-    if (window->SaveScreenshot(shot.file))
+    if (window->SaveScreenshot(shot.file)) {
       std::printf("drinkmix: wrote %s at frame %d\n", shot.file.c_str(), frame);
+    } else {
+      failure = "cannot write the screenshot " + shot.file.string();
+    }
   }
 }
 
@@ -200,6 +215,15 @@ void App::WriteKeyScreenshot() {
 }
 
 int App::Run() {
+  if (options.render && !window) {
+    failure = "cannot open a " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+              " window with OpenGL 3.3 (try a smaller --size, or --no-render)";
+  }
+  if (!failure.empty()) {
+    std::fprintf(stderr, "drinkmix: %s\n", failure.c_str());
+    return EXIT_FAILURE;
+  }
+  WatchSaveState(*world->prefs());
   world->scenes().LoadSceneNow(0);
   UserConfig::Instance().Init();
   if (options.scene == "showcase") {
@@ -237,10 +261,19 @@ int App::Run() {
   }
   audio.LeaveOpenAtExit();
   const UserConfig& progress = UserConfig::Instance();
-  std::printf("drinkmix: %lld frames, scene %s, level %d, coins %d, save %s\n",
+  const std::string saveState(engine::SaveStateText(world->prefs()->State()));
+  std::printf("drinkmix: %lld frames, scene %s, level %d, coins %d, save %s: %s\n",
               static_cast<long long>(world->time().frameCount), world->scenes().ActiveScene().name.c_str(),
-              progress.BestLevel(), progress.Coin(), (dataDir / "progress.db").c_str());
-  return EXIT_SUCCESS;
+              progress.BestLevel(), progress.Coin(), (dataDir / "progress.db").c_str(), saveState.c_str());
+  if (const int signal = StopSignal(); signal != 0) {
+    std::fprintf(stderr, "drinkmix: stopped by signal %d\n", signal);
+    return 128 + signal;
+  }
+  if (!failure.empty()) {
+    std::fprintf(stderr, "drinkmix: %s\n", failure.c_str());
+    return EXIT_FAILURE;
+  }
+  return levelRunFailed ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 }  // namespace dm::app

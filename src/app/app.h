@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/cli_options.h"
 #include "app/service_settings.h"
@@ -41,7 +42,7 @@ class App {
  private:
   void OpenServices();
   void RegisterScenes();
-  /// Window events; false once the player closed the window.
+  /// Window events; false once the player closed the window, a stop signal came or the run failed.
   bool PumpEvents();
   void WriteDueScreenshots(int frame);
   /// The space key's shot: twice the screen resolution is not available headless, so the frame as drawn.
@@ -58,6 +59,9 @@ class App {
   sdk::HttpRemoteValues* remoteValues = nullptr;
   bool spaceShotRequested = false;
   bool levelRunFinished = false;
+  bool levelRunFailed = false;
+  std::string failure;  ///< why the run cannot go on (window, screenshot); empty while all is well ///< a
+                        ///< level of the run could not be loaded
   std::filesystem::path scratchDataDir;  ///< a level run's throwaway save folder, removed at exit
 };
 

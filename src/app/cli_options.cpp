@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 namespace dm::app {
 namespace {
@@ -15,6 +17,18 @@ bool ParsePositive(std::string_view text, int& out) {
   if (error != std::errc() || end != text.data() + text.size() || value < 1) return false;
   out = value;
   return true;
+}
+
+// A given data folder must be a folder or not exist yet: an empty text would silently mean the player's own
+// folder, and a file in its place would leave nowhere to save.
+void CheckDataDir(bool given, const std::filesystem::path& dir) {
+  if (!given) return;
+  if (dir.empty()) throw CLI::ValidationError("--data-dir", "needs a folder; got an empty text");
+  std::error_code error;
+  const auto status = std::filesystem::status(dir, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+    throw CLI::ValidationError("--data-dir", dir.string() + " is not a folder");
+  }
 }
 
 }  // namespace
@@ -73,11 +87,13 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
   cli.add_option("--frames", options.frames, "stop after N frames (0 = until the window closes)")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--seed", options.seed, "seed of the random generator");
-  cli.add_option("--data-dir", options.dataDir, "where the save and local logs live");
+  CLI::Option* dataDirOption =
+      cli.add_option("--data-dir", options.dataDir, "where the save and local logs live");
   cli.add_option("--assets", options.assetsDir, "built assets folder")->check(CLI::ExistingDirectory);
   cli.add_option("--screenshot", shots, "write a PNG at a frame: FILE@FRAME (repeatable)");
   cli.add_option("--size", size, "window size in pixels, WxH (default 540x960)");
-  cli.add_option("--scene", options.scene, "scene to start (game, level, showcase, fluid)");
+  cli.add_option("--scene", options.scene, "scene to start (game, level, showcase, fluid)")
+      ->check(CLI::IsMember({"game", "level", "showcase", "fluid"}));
   std::string level;
   cli.add_option("--level", level, "levels the level scene plays: N (1-35), a list N,M,... or all");
   cli.add_option("--pour", options.pour, "who pours in the level scene")->check(CLI::IsMember({"auto"}));
@@ -103,6 +119,10 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
     if (!level.empty() && !ParseLevelSpec(level, kLevelCount, options.levels)) {
       throw CLI::ValidationError("--level", "expected a level from 1 to 35 or all, got " + level);
     }
+    if (cli.count("--level") > 0 && options.scene != "level") {
+      throw CLI::ValidationError("--level", "only the level scene plays chosen levels; add --scene level");
+    }
+    CheckDataDir(dataDirOption->count() > 0, options.dataDir);
   } catch (const CLI::ParseError& error) {
     return cli.exit(error);
   }

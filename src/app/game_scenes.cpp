@@ -1,8 +1,10 @@
 #include "app/game_scenes.h"
 
 #include "app/drink_stage.h"
+#include "app/level_missing_notice.h"
 #include "core/game/game_data.h"
 #include "core/game/game_manager.h"
+#include "core/progress/user_config.h"
 #include "core/remote/remote_config.h"
 #include "core/services/sound_manager.h"
 #include "core/services/sound_service.h"
@@ -21,7 +23,9 @@ class FirstLevelLoader final : public engine::Behaviour {
   void Start() override {
     RemoteConfig& remote = RemoteConfig::GetOrCreate();
     if (!remote.levelConfig) remote.LoadLevelData();
-    GameManager::Instance().LoadLevel();
+    if (GameManager::Instance().LoadLevel() == nullptr) {
+      ShowLevelMissingNotice(world(), GameManager::PlayableLevel(UserConfig::Instance().CurLevel()));
+    }
   }
 };
 
@@ -62,6 +66,7 @@ void BuildLevelRunScene(engine::World& scene, LevelRunHooks hooks) {
   player.plan = hooks.plan;
   player.onResult = std::move(hooks.onResult);
   player.onFinished = std::move(hooks.onFinished);
+  player.onLevelFailed = std::move(hooks.onLevelFailed);
 }
 
 }  // namespace dm::app

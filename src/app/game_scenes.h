@@ -28,6 +28,7 @@ struct LevelRunHooks {
   LevelAutoPlayer::Plan plan;
   std::function<void(int level, float result)> onResult;
   std::function<void()> onFinished;
+  std::function<void(int level)> onLevelFailed;
 };
 
 /// The drink stage played by the level auto player.

@@ -26,13 +26,20 @@ void LevelAutoPlayer::Start() {
 }
 
 engine::Routine LevelAutoPlayer::PlayAll() {
-  for (const int level : levels) co_await PlayOne(level);
+  for (const int level : levels) {
+    co_await PlayOne(level);
+    if (failed) co_return;
+  }
   if (onFinished) onFinished();
 }
 
 engine::Routine LevelAutoPlayer::PlayOne(int level) {
   UserConfig::Instance().SetCurLevel(level);
-  GameManager::Instance().LoadLevel();
+  if (GameManager::Instance().LoadLevel() == nullptr) {
+    failed = true;
+    if (onLevelFailed) onLevelFailed(level);
+    co_return;
+  }
   IngameManager& ingame = IngameManager::Instance();
   // The set-up slides in over 0.25 s; the in-level screen would write the target colour when shown.
   co_await engine::Wait(static_cast<double>(IngameManager::kEnterSeconds) + 0.1);

@@ -22,12 +22,15 @@ class LevelAutoPlayer final : public engine::Behaviour {
   Plan plan;
   std::function<void(int level, float result)> onResult;
   std::function<void()> onFinished;
+  /// A level that cannot be loaded ends the run here; onFinished does not follow.
+  std::function<void(int level)> onLevelFailed;
 
   void Start() override;
 
  private:
   engine::Routine PlayAll();
   engine::Routine PlayOne(int level);
+  bool failed = false;
   engine::Routine Pour();
   engine::Routine DropToppings();
   bool scored = false;

@@ -2,21 +2,28 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/log.h"
 
 namespace dm::app {
 
 ServiceSettings LoadServiceSettings(const std::filesystem::path& file) {
-  ServiceSettings settings;
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     engine::log::Warn("app", "no service settings at {}; using the built-in defaults", file.string());
-    return settings;
+    return {};
   }
-  const nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseServiceSettings(text.str(), file.string());
+}
+
+ServiceSettings ParseServiceSettings(std::string_view text, std::string_view source) {
+  ServiceSettings settings;
+  const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {
-    engine::log::Warn("app", "{} is not a JSON object; using the built-in defaults", file.string());
+    engine::log::Warn("app", "{} is not a JSON object; using the built-in defaults", source);
     return settings;
   }
   const auto application = parsed.find("application");

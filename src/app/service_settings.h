@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace dm::app {
 
@@ -10,6 +11,10 @@ struct ServiceSettings {
   std::string applicationIdentifier = "games.drinkmix.app";
   std::string remoteConfigAddress;  ///< empty: remote values fall back to stored copies and defaults
 };
+
+/// Reads settings from the text of the file; malformed text logs one line naming `source` and gives the
+/// defaults. Never throws.
+ServiceSettings ParseServiceSettings(std::string_view text, std::string_view source);
 
 /// Reads the settings file; a missing or malformed file logs one line and gives the defaults.
 ServiceSettings LoadServiceSettings(const std::filesystem::path& file);

@@ -40,13 +40,13 @@ constexpr Handling kFloating{0.4f, 3.0f, 2.0f};
 // Sinking pieces get no lift; weight and drag take them down and keep them there.
 constexpr Handling kSinking{1.0f, 1.5f, 2.0f};
 
-constexpr std::array<PieceShape, 4> kTopShapes = {{
+constexpr std::array<PieceShape, kToppingIdsPerKind> kTopShapes = {{
     {Outline::Circle, {0.30f, 0.0f}, {0.0f, 0.0f}},      // mint leaf, about 0.85 x 0.5 on the diagonal
     {Outline::Circle, {0.40f, 0.0f}, {0.0f, 0.0f}},      // lemon slice, a disc 0.8 across
     {Outline::Box, {0.68f, 0.68f}, {0.0f, 0.0f}},        // ice cube
     {Outline::Circle, {0.28f, 0.0f}, {-0.06f, -0.10f}},  // cherry: the fruit, low left of the stem
 }};
-constexpr std::array<PieceShape, 4> kBottomShapes = {{
+constexpr std::array<PieceShape, kToppingIdsPerKind> kBottomShapes = {{
     {Outline::Circle, {0.30f, 0.0f}, {0.0f, 0.0f}},    // tapioca pearl
     {Outline::Box, {0.66f, 0.66f}, {0.0f, 0.0f}},      // jelly cube
     {Outline::Circle, {0.28f, 0.0f}, {0.0f, -0.04f}},  // chocolate chip, its weight in the wide base
@@ -86,7 +86,8 @@ void BuildTopping(engine::GameObject& root, const std::string& path, eTypeToppin
   topping.eTypeTopping = type;
 }
 
-void RegisterKind(engine::Resources& resources, eTypeTopping type, const std::array<PieceShape, 4>& shapes) {
+void RegisterKind(engine::Resources& resources, eTypeTopping type,
+                  const std::array<PieceShape, kToppingIdsPerKind>& shapes) {
   for (std::size_t index = 0; index < shapes.size(); ++index) {
     std::string path = "Topping/" + std::string(ToppingFolder(type)) + "/" + std::to_string(index + 1);
     const PieceShape shape = shapes[index];

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/cli_options.h"
+#include "support/temp_folder.h"
 
 namespace {
 using dm::app::CliOptions;
@@ -127,9 +129,9 @@ TEST(CliOptions, LevelRunTakesOneLevelOrAllOfThem) {
   const Case cases[] = {
       {{"drinkmix", "--scene", "level"}, false, {1}},
       {{"drinkmix", "--scene", "level", "--level", "12", "--pour", "auto"}, false, {12}},
-      {{"drinkmix", "--level", "all"}, false, all},
-      {{"drinkmix", "--level", "35"}, false, {35}},
-      {{"drinkmix", "--level", "7,7,2"}, false, {7, 7, 2}},
+      {{"drinkmix", "--scene", "level", "--level", "all"}, false, all},
+      {{"drinkmix", "--scene", "level", "--level", "35"}, false, {35}},
+      {{"drinkmix", "--scene", "level", "--level", "7,7,2"}, false, {7, 7, 2}},
       {{"drinkmix", "--level", "7,"}, true, {}},
       {{"drinkmix", "--level", "7,36"}, true, {}},
       {{"drinkmix", "--level", "36"}, true, {}},
@@ -150,4 +152,34 @@ TEST(CliOptions, LevelRunTakesOneLevelOrAllOfThem) {
   const char* noDrawing[] = {"drinkmix", "--headless", "--no-render"};
   ASSERT_FALSE(dm::app::ParseCli(3, const_cast<char**>(noDrawing), quiet).has_value());
   EXPECT_FALSE(quiet.render);
+}
+
+// Each of these used to start the wrong thing, or the real save folder, without a word.
+TEST(CliOptions, MistakesThatWouldRunSomethingElseStopWithAnError) {
+  dm::test::TempFolder folder;
+  const std::string file = (folder / "a-file").string();
+  std::ofstream(file) << "x";
+  const std::vector<std::vector<const char*>> mistakes = {
+      {"drinkmix", "--scene", "levle"},
+      {"drinkmix", "--scene", ""},
+      {"drinkmix", "--level", "4"},
+      {"drinkmix", "--scene", "game", "--level", "4"},
+      {"drinkmix", "--data-dir", "/dev/null"},
+      {"drinkmix", "--data-dir", file.c_str()},
+      {"drinkmix", "--data-dir", ""},
+  };
+  for (const auto& args : mistakes) {
+    CliOptions options;
+    const auto code = Parse(args, options);
+    ASSERT_TRUE(code.has_value()) << Joined(args);
+    EXPECT_NE(*code, 0) << Joined(args);
+  }
+  const std::string fresh = (folder / "not-yet" / "there").string();
+  for (const std::vector<const char*>& args :
+       {std::vector<const char*>{"drinkmix", "--data-dir", fresh.c_str()},
+        std::vector<const char*>{"drinkmix", "--data-dir", folder.Path().c_str()},
+        std::vector<const char*>{"drinkmix", "--scene", "fluid"}}) {
+    CliOptions options;
+    EXPECT_FALSE(Parse(args, options).has_value()) << Joined(args);
+  }
 }

@@ -1,7 +1,10 @@
 #include "core/game/game_data.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,6 +25,9 @@ using nlohmann::json;
 
 constexpr std::string_view kLogModule = "data";
 
+// More skins than this is a broken file, not a shop.
+constexpr std::size_t kMaxSkinCount = 256;
+
 // Each reader returns none and says what is wrong in `problem`; the public parser logs it once with the
 // source.
 using Problem = std::string;
@@ -31,7 +37,8 @@ std::optional<json> ParseRoot(std::string_view text, Problem& problem) {
     json root = json::parse(text);
     if (root.is_object()) return root;
     problem = "the top level must be a JSON object";
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {
+    // Also a number past the double range (out_of_range), not only a syntax error.
     problem = std::string("not JSON: ") + error.what();
   }
   return std::nullopt;
@@ -47,16 +54,33 @@ const json* ArrayMember(const json& owner, const char* name, Problem& problem) {
   return &*found;
 }
 
+// A number that fits a float; a double beyond it would make the conversion undefined.
+std::optional<float> FloatValue(const json& value) {
+  if (!value.is_number()) return std::nullopt;
+  const double number = value.get<double>();
+  if (!std::isfinite(number) || std::abs(number) > static_cast<double>(std::numeric_limits<float>::max()))
+    return std::nullopt;
+  return static_cast<float>(number);
+}
+
 std::optional<float> NumberMember(const json& entry, const char* name) {
   const auto found = entry.find(name);
-  if (found == entry.end() || !found->is_number()) return std::nullopt;
-  return found->get<float>();
+  if (found == entry.end()) return std::nullopt;
+  return FloatValue(*found);
 }
 
 std::optional<int> IntegerMember(const json& entry, const char* name) {
   const auto found = entry.find(name);
   if (found == entry.end() || !found->is_number_integer()) return std::nullopt;
-  return found->get<int>();
+  if (found->is_number_unsigned()) {
+    const auto number = found->get<std::uint64_t>();
+    if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    return static_cast<int>(number);
+  }
+  const auto number = found->get<std::int64_t>();
+  if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+    return std::nullopt;
+  return static_cast<int>(number);
 }
 
 std::optional<glm::vec4> ColorValue(const json& entry) {
@@ -65,9 +89,9 @@ std::optional<glm::vec4> ColorValue(const json& entry) {
   glm::vec4 color{0.0f};
   for (int channel = 0; channel < 4; ++channel) {
     const json& value = (*found)[static_cast<std::size_t>(channel)];
-    if (!value.is_number()) return std::nullopt;
-    color[channel] = value.get<float>();
-    if (color[channel] < 0.0f || color[channel] > 1.0f) return std::nullopt;
+    const std::optional<float> component = FloatValue(value);
+    if (!component || *component < 0.0f || *component > 1.0f) return std::nullopt;
+    color[channel] = *component;
   }
   return color;
 }
@@ -105,6 +129,61 @@ std::optional<InfoTopping> ReadTopping(const json& entry, std::size_t index, Pro
   return InfoTopping{*id, static_cast<eTypeTopping>(*kind), *ratio};
 }
 
+// Whether the positive shares of one kind leave room in one cup; a rounding slack for 0.35 + 0.35 + 0.3.
+bool SharesFitOneDrink(float total) {
+  constexpr float kSlack = 1e-3f;
+  return total <= 1.0f + kSlack;
+}
+
+// The rules a recipe must meet to be playable and winnable: shares in 0..1 that fit one drink, at least one
+// colour to pour, topping ids that exist. Fills the problem naming the field and the rule.
+bool CheckRecipe(const InfoLevel& info, Problem& problem) {
+  float colourShares = 0.0f;
+  for (std::size_t index = 0; index < info.infoColors.size(); ++index) {
+    const InfoColor& color = info.infoColors[index];
+    const std::string where = "infoColors[" + std::to_string(index) + "]";
+    if (color.id < 1) {
+      problem = where + ".id must be 1 or more";
+      return false;
+    }
+    if (color.ratio < 0.0f || color.ratio > 1.0f) {
+      problem = where + ".ratio must be in 0..1";
+      return false;
+    }
+    colourShares += color.ratio;
+  }
+  if (colourShares <= 0.0f) {
+    problem = "infoColors: at least one ratio must be above 0, or the drink can never be poured";
+    return false;
+  }
+  if (!SharesFitOneDrink(colourShares)) {
+    problem = "infoColors: the ratios must add up to 1 or less";
+    return false;
+  }
+  float toppingShares[2] = {0.0f, 0.0f};
+  for (std::size_t index = 0; index < info.infoToppings.size(); ++index) {
+    const InfoTopping& topping = info.infoToppings[index];
+    const std::string where = "infoToppings[" + std::to_string(index) + "]";
+    if (topping.id < 1 || topping.id > kToppingIdsPerKind) {
+      problem = where + ".id must name a topping, 1.." + std::to_string(kToppingIdsPerKind);
+      return false;
+    }
+    // 0 or less is a decoy button, as the level format allows.
+    if (topping.ratio > 1.0f) {
+      problem = where + ".ratio must be 1 or less";
+      return false;
+    }
+    if (topping.ratio > 0.0f) toppingShares[static_cast<int>(topping.eTypeTopping)] += topping.ratio;
+  }
+  for (const float shares : toppingShares) {
+    if (!SharesFitOneDrink(shares)) {
+      problem = "infoToppings: the ratios of one kind must add up to 1 or less";
+      return false;
+    }
+  }
+  return true;
+}
+
 std::optional<InfoLevel> ReadInfoLevel(const json& root, Problem& problem) {
   const auto level = root.find("infoLevel");
   if (level == root.end() || !level->is_object()) {
@@ -118,6 +197,11 @@ std::optional<InfoLevel> ReadInfoLevel(const json& root, Problem& problem) {
     problem = "\"infoColors\" is empty; a recipe needs at least one colour";
     return std::nullopt;
   }
+  if (colors->size() > kMaxRecipeColors || toppings->size() > kMaxRecipeToppings) {
+    problem = "a recipe lists at most " + std::to_string(kMaxRecipeColors) + " colours and " +
+              std::to_string(kMaxRecipeToppings) + " toppings";
+    return std::nullopt;
+  }
   InfoLevel info;
   for (std::size_t index = 0; index < colors->size(); ++index) {
     std::optional<InfoColor> color = ReadColor((*colors)[index], index, problem);
@@ -129,12 +213,17 @@ std::optional<InfoLevel> ReadInfoLevel(const json& root, Problem& problem) {
     if (!topping) return std::nullopt;
     info.infoToppings.push_back(*topping);
   }
+  if (!CheckRecipe(info, problem)) return std::nullopt;
   return info;
 }
 
 std::optional<CatalogLevel> ReadCatalogLevel(const json& root, Problem& problem) {
   const json* list = ArrayMember(root, "dataLevels", problem);
   if (!list) return std::nullopt;
+  if (list->empty() || list->size() > static_cast<std::size_t>(kMaxLevelTemplateNumber)) {
+    problem = "\"dataLevels\" must list 1 to " + std::to_string(kMaxLevelTemplateNumber) + " levels";
+    return std::nullopt;
+  }
   CatalogLevel catalog;
   for (std::size_t index = 0; index < list->size(); ++index) {
     const json& entry = (*list)[index];
@@ -148,8 +237,8 @@ std::optional<CatalogLevel> ReadCatalogLevel(const json& root, Problem& problem)
     data.eTypeLevel = static_cast<eTypeLevel>(*theme);
     if (entry.contains("coinBase")) {
       const std::optional<int> coinBase = IntegerMember(entry, "coinBase");
-      if (!coinBase) {
-        problem = where + " has a \"coinBase\" that is not an integer";
+      if (!coinBase || *coinBase < 0) {
+        problem = where + " needs a whole \"coinBase\" of 0 or more";
         return std::nullopt;
       }
       data.coinBase = *coinBase;
@@ -162,6 +251,10 @@ std::optional<CatalogLevel> ReadCatalogLevel(const json& root, Problem& problem)
 std::optional<CatalogShopSkin> ReadCatalogShopSkin(const json& root, Problem& problem) {
   const json* list = ArrayMember(root, "infoItems", problem);
   if (!list) return std::nullopt;
+  if (list->empty() || list->size() > kMaxSkinCount) {
+    problem = "\"infoItems\" must list 1 to " + std::to_string(kMaxSkinCount) + " skins";
+    return std::nullopt;
+  }
   CatalogShopSkin catalog;
   for (std::size_t index = 0; index < list->size(); ++index) {
     const json& entry = (*list)[index];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <glm/glm.hpp>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,12 @@ namespace dm {
 enum class eTypeTopping { Top = 0, Bottom = 1 };
 /// The customer theme of a level; theme k plays with character k - 1.
 enum class eTypeLevel { None = 0, BananaCat = 1, GrimaceShake = 2, Amanda = 3 };
+
+/// Topping ids of each kind run from 1 to this; "Topping/<kind>/<id>" exists for each.
+inline constexpr int kToppingIdsPerKind = 4;
+/// Most colours and toppings one recipe may list: a button each has to fit the screen.
+inline constexpr std::size_t kMaxRecipeColors = 6;
+inline constexpr std::size_t kMaxRecipeToppings = 8;
 
 /// "Top" or "Bottom".
 [[nodiscard]] std::string_view ToppingFolder(eTypeTopping type) noexcept;

@@ -26,6 +26,8 @@ struct GameplayVariables {
   static constexpr std::string_view retendDay = "retendDay";
   static constexpr std::string_view dayPlayed = "dayPlayed";
   static constexpr std::string_view skinOwned = "skinOwned";
+  /// A damaged "skinOwned" text, kept so the purchases in it are not lost when the list is written again.
+  static constexpr std::string_view skinOwnedDamaged = "skinOwnedDamaged";
   static constexpr std::string_view IsFirstPlay = "IsFirstPlay";
   static constexpr std::string_view lastTimeOpen = "lastTimeOpen";
 };

@@ -151,7 +151,12 @@ bool UserConfig::CanShowDailyBonus() {
   } else {
     const std::string claimText = store_.GetString(Keys::lastTimeOpen);
     engine::log::Debug("progress", "last daily claim {}", claimText);
-    if (const std::optional<LocalDateTime> claim = ParseLocalDateTime(claimText)) {
+    const std::optional<LocalDateTime> claim = ParseLocalDateTime(claimText);
+    if (claim && WholeDaysBetween(now, *claim) >= 1) {
+      // A clock once set ahead (or a year 9999) must not lock the bonus until then; the claim rewrites it.
+      engine::log::Warn(
+          "progress", "last daily claim date \"{}\" is more than a day ahead; offering the bonus", claimText);
+    } else if (claim) {
       daysSinceClaim = WholeDaysBetween(*claim, {now.date, {}});
     } else {
       // A text from another locale or a damaged store must never lock the player out; the next claim
@@ -220,9 +225,17 @@ void UserConfig::StoreSkinOwned() {
 
 void UserConfig::LoadSkinOwned() {
   if (!store_.HasKey(Keys::skinOwned)) return;
-  const DecodedIntArray stored = DecodeIntArray(store_.GetString(Keys::skinOwned));
+  const std::string text = store_.GetString(Keys::skinOwned);
+  const DecodedIntArray stored = DecodeIntArray(text);
   if (stored.error != IntArrayTextError::kNone) {
     engine::log::Error("progress", "{}", IntArrayErrorMessage(Keys::skinOwned, stored.error));
+    // The next unlock rewrites the list; the damaged text is kept aside first (the earliest one wins), and
+    // the free skin stays owned so the cup always has a skin to wear.
+    if (!store_.HasKey(Keys::skinOwnedDamaged)) {
+      store_.SetString(Keys::skinOwnedDamaged, text);
+      engine::log::Warn("progress", "kept the damaged owned-skin text under {}", Keys::skinOwnedDamaged);
+    }
+    if (!HasSkin(0)) skinOwned_.push_back(0);
     return;
   }
   skinOwned_.insert(skinOwned_.end(), stored.values.begin(), stored.values.end());

@@ -61,6 +61,10 @@ std::optional<LevelConfig> ParseLevelConfig(std::string_view text) {
   return config;
 }
 
+bool IsFullLevelOrder(const LevelConfig& config) noexcept {
+  return config.levels.size() >= static_cast<std::size_t>(kLevelTemplateCount);
+}
+
 std::string DefaultLevelOrderText() {
   nlohmann::json list = nlohmann::json::array();
   for (int level = 1; level <= kLevelTemplateCount; ++level)
@@ -77,7 +81,7 @@ std::string LoadDefaultLevelOrder(const std::filesystem::path& file) {
   std::ostringstream text;
   text << in.rdbuf();
   const std::optional<LevelConfig> parsed = ParseLevelConfig(text.str());
-  if (!parsed || parsed->levels.size() < static_cast<std::size_t>(kLevelTemplateCount)) {
+  if (!parsed || !IsFullLevelOrder(*parsed)) {
     engine::log::Warn(kLogModule, "level order file {} is not a full level order; using the built-in order",
                       file.string());
     return DefaultLevelOrderText();

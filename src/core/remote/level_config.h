@@ -26,6 +26,9 @@ struct LevelConfig {
 /// Parses {"levels":[{"level":1,"prefab":1},...]}; none, with one log line, for text that is not one.
 [[nodiscard]] std::optional<LevelConfig> ParseLevelConfig(std::string_view text);
 
+/// True when the order has an entry for every playable level.
+[[nodiscard]] bool IsFullLevelOrder(const LevelConfig& config) noexcept;
+
 /// The built-in level order: the 35 templates in their own order.
 [[nodiscard]] std::string DefaultLevelOrderText();
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/remote/level_config.h"
 #include "core/services/singleton.h"
@@ -23,6 +24,9 @@ class RemoteConfig final : public Singleton<RemoteConfig> {
   /// The parsed level order; empty until LoadLevelData has run.
   std::optional<LevelConfig> levelConfig;
 
+  /// The remote keys the game reads; an answer's other members are of no use to it.
+  [[nodiscard]] static std::vector<std::string> RemoteKeys();
+
   /// The remote service to fetch from; the app wires it before the first fetch. Null: no fetch.
   void SetService(sdk::RemoteValues* service) noexcept { service_ = service; }
 
@@ -30,7 +34,8 @@ class RemoteConfig final : public Singleton<RemoteConfig> {
   void FetchDataAsync();
   /// The fetch continuation: logs the outcome and, on success, activates and stores the values.
   void FetchComplete(sdk::FetchOutcome outcome);
-  /// Copies the service's current values of the four keys into the store.
+  /// Copies the four values of the active answer into the store; a value the answer lacks, of the wrong
+  /// type or out of range keeps its stored copy.
   void GetData();
   /// Parses LevelDatas into levelConfig; a text that does not parse falls back to the scene default.
   void LoadLevelData();
@@ -46,6 +51,7 @@ class RemoteConfig final : public Singleton<RemoteConfig> {
 
  private:
   [[nodiscard]] engine::Prefs& Store() const;
+  [[nodiscard]] std::optional<nlohmann::json> Remote(std::string_view key) const;
 
   sdk::RemoteValues* service_ = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "engine/prefs/owned_sqlite_file.h"
 #include "engine/core/log.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 #include <system_error>
@@ -23,6 +25,10 @@ OpenAttempt Failed(SqliteDb& db) {
   const SqliteFailure failure = db.Failure();
   const bool damaged = failure == SqliteFailure::kNotADatabase || failure == SqliteFailure::kCorrupt;
   return {SqliteDb{}, damaged ? Verdict::kNotOurs : Verdict::kUnavailable, db.ErrorMessage()};
+}
+
+bool FitsLayout(SqliteDb& db, const OwnedSqliteFileDef& def) {
+  return def.layoutProbeSql.empty() || db.Prepare(def.layoutProbeSql).IsValid();
 }
 
 OpenAttempt TryOpen(const std::filesystem::path& file, const OwnedSqliteFileDef& def) {
@@ -51,6 +57,7 @@ OpenAttempt TryOpen(const std::filesystem::path& file, const OwnedSqliteFileDef&
     if (*check != "ok") return {SqliteDb{}, Verdict::kNotOurs, *check};
     if (!db.Execute(def.schemaSql)) return Failed(db);
   }
+  if (!FitsLayout(db, def)) return {SqliteDb{}, Verdict::kNotOurs, "unexpected table layout"};
 
   const std::optional<std::string> journalMode = db.QueryText("PRAGMA journal_mode = WAL");
   if (!journalMode) return Failed(db);
@@ -91,9 +98,34 @@ bool MoveAside(const std::filesystem::path& file, const OwnedSqliteFileDef& def,
   return true;
 }
 
+// Reading a store that cannot be written. Without a log beside it the file is opened immutable, which
+// needs no side files at all (a read-only folder cannot hold them); with one, the log is read too.
+OpenAttempt TryOpenReadOnly(const std::filesystem::path& file, const OwnedSqliteFileDef& def) {
+  std::error_code error;
+  const std::filesystem::path wal = WithSuffix(file, "-wal");
+  const bool hasLog = std::filesystem::exists(wal, error) && std::filesystem::file_size(wal, error) > 0;
+  SqliteDb db = SqliteDb::OpenReadOnly(file, !hasLog);
+  if (!db.IsOpen()) return Failed(db);
+  const std::optional<std::int64_t> applicationId = db.QueryInt64("PRAGMA application_id");
+  if (!applicationId) return Failed(db);
+  if (*applicationId != def.applicationId) {
+    return {SqliteDb{}, Verdict::kNotOurs, "application id " + std::to_string(*applicationId)};
+  }
+  const std::optional<std::string> check = db.QueryText("PRAGMA quick_check(1)");
+  if (!check) return Failed(db);
+  if (*check != "ok") return {SqliteDb{}, Verdict::kNotOurs, *check};
+  if (!FitsLayout(db, def)) return {SqliteDb{}, Verdict::kNotOurs, "unexpected table layout"};
+  return {std::move(db), Verdict::kOurs, {}};
+}
+
+bool IsRegularFile(const std::filesystem::path& file) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(file, error);
+}
+
 }  // namespace
 
-SqliteDb OpenOwnedSqliteFile(const std::filesystem::path& file, const OwnedSqliteFileDef& def) {
+OwnedSqliteStore OpenOwnedSqliteStore(const std::filesystem::path& file, const OwnedSqliteFileDef& def) {
   std::error_code error;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
   if (error) {
@@ -101,16 +133,41 @@ SqliteDb OpenOwnedSqliteFile(const std::filesystem::path& file, const OwnedSqlit
     return {};
   }
 
-  OpenAttempt attempt = TryOpen(file, def);
+  // Opening a write-protected store for writing would still leave side files behind it; read it instead.
+  const bool writeProtected = IsRegularFile(file) && access(file.c_str(), W_OK) != 0;
+  OpenAttempt attempt =
+      writeProtected ? OpenAttempt{SqliteDb{}, Verdict::kUnavailable, "write-protected"} : TryOpen(file, def);
+  OwnedFileState opened = OwnedFileState::kWritable;
+  if (attempt.verdict == Verdict::kOurs && attempt.db.IsReadOnly()) {
+    attempt = {SqliteDb{}, Verdict::kUnavailable, "the file cannot be written"};
+  }
+  if (attempt.verdict == Verdict::kUnavailable && IsRegularFile(file)) {
+    // Progress that can be read is never given up because it cannot be written.
+    OpenAttempt reading = TryOpenReadOnly(file, def);
+    if (reading.verdict == Verdict::kOurs) {
+      engine::log::Error(def.logTag, "{} cannot be written ({}); read it, changes stay in memory",
+                         file.string(), attempt.reason);
+      return {std::move(reading.db), OwnedFileState::kReadOnly};
+    }
+    if (reading.verdict == Verdict::kNotOurs)
+      attempt = std::move(reading);  // moved aside if the folder allows
+  }
   if (attempt.verdict == Verdict::kNotOurs) {
     if (!MoveAside(file, def, attempt.reason)) return {};
     attempt = TryOpen(file, def);
+    opened = OwnedFileState::kStartedOver;
   }
   if (attempt.verdict != Verdict::kOurs) {
     engine::log::Error(def.logTag, "cannot open {}: {}", file.string(), attempt.reason);
     return {};
   }
-  return std::move(attempt.db);
+  return {std::move(attempt.db), opened};
+}
+
+SqliteDb OpenOwnedSqliteFile(const std::filesystem::path& file, const OwnedSqliteFileDef& def) {
+  OwnedSqliteStore store = OpenOwnedSqliteStore(file, def);
+  if (store.state == OwnedFileState::kReadOnly) return {};
+  return std::move(store.db);
 }
 
 }  // namespace engine

@@ -16,6 +16,9 @@ constexpr std::string_view kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value ANY NOT NULL) STRICT, WITHOUT "
     "ROWID;";
 
+constexpr std::string_view kUpsertSql =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
 bool BindValue(SqliteStatement& statement, int index, const std::variant<int, float, std::string>& value) {
   struct Binder {
     SqliteStatement& statement;
@@ -30,11 +33,19 @@ bool BindValue(SqliteStatement& statement, int index, const std::variant<int, fl
 }  // namespace
 
 Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
-  db_ = OpenOwnedSqliteFile(file_, {kPrefsApplicationId, kSchema, "prefs"});
+  OwnedSqliteStore store = OpenOwnedSqliteStore(file_, {kPrefsApplicationId, kSchema, "prefs", kUpsertSql});
+  db_ = std::move(store.db);
   if (!db_.IsOpen()) {
     engine::log::Error("prefs", "no store file; settings and progress last only until the game closes");
+    state_ = SaveState::kMemoryOnly;
     return;
   }
+  if (store.state == OwnedFileState::kReadOnly) {
+    state_ = SaveState::kReadOnly;
+    LoadAll();
+    return;
+  }
+  if (store.state == OwnedFileState::kStartedOver) state_ = SaveState::kStartedOver;
   // WAL with synchronous=NORMAL: a commit has been written into the log file by the time the set returns, and
   // the kernel keeps those bytes when the process is killed, so SIGKILL or a crash never loses a committed
   // value, and the log's checksums mean a torn tail is discarded on the next open. FULL would add an fsync
@@ -43,13 +54,13 @@ Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
   if (!db_.Execute("PRAGMA synchronous = NORMAL;")) {
     engine::log::Warn("prefs", "cannot set the sync mode: {}", db_.ErrorMessage());
   }
-  upsertStatement_ = db_.Prepare(
-      "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+  upsertStatement_ = db_.Prepare(kUpsertSql);
   deleteKeyStatement_ = db_.Prepare("DELETE FROM prefs WHERE key = ?1");
   deleteAllStatement_ = db_.Prepare("DELETE FROM prefs");
   if (!upsertStatement_.IsValid() || !deleteKeyStatement_.IsValid() || !deleteAllStatement_.IsValid()) {
     engine::log::Error("prefs", "{} has an unexpected layout ({}); changes stay in memory", file_.string(),
                        db_.ErrorMessage());
+    state_ = SaveState::kReadOnly;
   }
   LoadAll();
 }
@@ -124,12 +135,18 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
   Store(key, std::string(value));
 }
 
+void Prefs::WriteFailed(std::string_view what) {
+  engine::log::Error("prefs", "could not {}: {}; later changes stay in memory", what, db_.ErrorMessage());
+  state_ = SaveState::kStopped;
+  if (onStateChanged_) onStateChanged_(state_);
+}
+
 void Prefs::Store(std::string_view key, Value value) {
   // The memory copy changes even when the file write fails, so this run stays consistent with itself.
-  if (!upsertStatement_.IsValid() || !upsertStatement_.BindText(1, key) ||
-      !BindValue(upsertStatement_, 2, value) || !upsertStatement_.Run()) {
-    if (db_.IsOpen()) engine::log::Error("prefs", "could not save {}: {}", key, db_.ErrorMessage());
+  if (CanSave(state_) && (!upsertStatement_.BindText(1, key) || !BindValue(upsertStatement_, 2, value) ||
+                          !upsertStatement_.Run())) {
     upsertStatement_.Reset();
+    WriteFailed("save " + std::string(key));
   }
   const auto found = values_.find(key);
   if (found != values_.end()) {
@@ -141,18 +158,16 @@ void Prefs::Store(std::string_view key, Value value) {
 
 void Prefs::DeleteKey(std::string_view key) {
   if (const auto found = values_.find(key); found != values_.end()) values_.erase(found);
-  if (!deleteKeyStatement_.IsValid()) return;
+  if (!CanSave(state_)) return;
   if (!deleteKeyStatement_.BindText(1, key) || !deleteKeyStatement_.Run()) {
-    engine::log::Error("prefs", "could not delete {}: {}", key, db_.ErrorMessage());
     deleteKeyStatement_.Reset();
+    WriteFailed("delete " + std::string(key));
   }
 }
 
 void Prefs::DeleteAll() {
   values_.clear();
-  if (deleteAllStatement_.IsValid() && !deleteAllStatement_.Run()) {
-    engine::log::Error("prefs", "could not clear the store: {}", db_.ErrorMessage());
-  }
+  if (CanSave(state_) && !deleteAllStatement_.Run()) WriteFailed("clear the store");
 }
 
 }  // namespace engine

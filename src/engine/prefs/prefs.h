@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/prefs/save_state.h"
 #include "engine/prefs/sqlite_db.h"
 
 namespace engine {
@@ -19,8 +20,14 @@ class Prefs {
  public:
   /// Opens or creates the store file; a file that is not a readable store of ours is moved aside
   /// (path + ".corrupt-<unix seconds>") with one log line, and a fresh store is created in its place.
-  /// When no file can be used at all the store keeps its values in memory for this run.
+  /// A store of ours that cannot be written is read and then kept in memory, with nothing written.
+  /// When no file can be used at all the store keeps its values in memory for this run. State() says which.
   explicit Prefs(std::filesystem::path file);
+
+  /// Whether changes reach the save; a failed write during play turns it to kStopped.
+  [[nodiscard]] SaveState State() const noexcept { return state_; }
+  /// Called on the main thread each time State() changes after construction.
+  void OnStateChanged(std::function<void(SaveState)> listener) { onStateChanged_ = std::move(listener); }
 
   /// True when the key holds a value of any kind.
   [[nodiscard]] bool HasKey(std::string_view key) const;
@@ -54,10 +61,14 @@ class Prefs {
   }
   void LoadAll();
   void Store(std::string_view key, Value value);
+  /// Records a failed write: one log line, and the state turns to kStopped.
+  void WriteFailed(std::string_view what);
   [[nodiscard]] const Value* Find(std::string_view key) const;
 
   std::uint64_t serial_ = NextSerial();
   std::filesystem::path file_;
+  SaveState state_ = SaveState::kSaving;
+  std::function<void(SaveState)> onStateChanged_;
   std::map<std::string, Value, std::less<>> values_;
   SqliteDb db_;
   SqliteStatement upsertStatement_;

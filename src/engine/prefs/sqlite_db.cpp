@@ -1,5 +1,7 @@
 #include "engine/prefs/sqlite_db.h"
 
+#include <cctype>
+
 #include <sqlite3.h>
 
 #include <climits>
@@ -131,6 +133,34 @@ SqliteDb SqliteDb::Open(const std::filesystem::path& file) {
   sqlite3* connection = nullptr;
   const int code =
       sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (code != SQLITE_OK) {
+    db.openFailure_ = FailureFromCode(code);
+    db.openError_ = connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(code);
+    sqlite3_close_v2(connection);
+    return db;
+  }
+  sqlite3_extended_result_codes(connection, 1);
+  db.handle_.reset(connection);
+  return db;
+}
+
+SqliteDb SqliteDb::OpenReadOnly(const std::filesystem::path& file, bool immutable) {
+  // A URI so the flags can be given; everything but plain path characters is percent-encoded.
+  std::string uri = "file:";
+  for (const unsigned char c : file.string()) {
+    if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      constexpr std::string_view kHex = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0x0F];
+    }
+  }
+  uri += immutable ? "?immutable=1" : "?mode=ro";
+  SqliteDb db;
+  sqlite3* connection = nullptr;
+  const int code = sqlite3_open_v2(uri.c_str(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   if (code != SQLITE_OK) {
     db.openFailure_ = FailureFromCode(code);
     db.openError_ = connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(code);

@@ -78,6 +78,10 @@ class SqliteDb {
   /// Opens the file for reading and writing, creating it when absent; on failure the result is closed and
   /// Failure()/ErrorMessage() say why.
   [[nodiscard]] static SqliteDb Open(const std::filesystem::path& file);
+  /// Opens an existing file for reading only. `immutable` promises SQLite that nobody changes the file, so
+  /// it writes no side files at all (needed in a folder it cannot write); a log beside the file is then
+  /// not read.
+  [[nodiscard]] static SqliteDb OpenReadOnly(const std::filesystem::path& file, bool immutable);
 
   /// True when a connection is held.
   [[nodiscard]] bool IsOpen() const noexcept { return handle_ != nullptr; }

@@ -68,7 +68,7 @@ std::vector<Parameter> ParametersFromJson(std::string_view eventName, std::strin
 
 SqliteAnalyticsLog::SqliteAnalyticsLog(std::filesystem::path file, Clock now)
     : file_(std::move(file)), now_(std::move(now)) {
-  db_ = engine::OpenOwnedSqliteFile(file_, {kAnalyticsApplicationId, kSchema, "analytics"});
+  db_ = engine::OpenOwnedSqliteFile(file_, {kAnalyticsApplicationId, kSchema, "analytics", {}});
   if (!db_.IsOpen()) {
     engine::log::Error("analytics", "no log file; events of this run are dropped");
     return;

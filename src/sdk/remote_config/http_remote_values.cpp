@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "sdk/remote_config/remote_answer.h"
 
 namespace sdk {
 namespace {
@@ -100,7 +101,8 @@ void HttpRemoteValues::Fetch(std::chrono::seconds cacheExpiration, std::function
 bool HttpRemoteValues::Activate() {
   const std::lock_guard lock(mutex_);
   if (!fetchedIsNew_) return false;
-  active_ = fetched_;
+  active_ = std::move(fetched_);
+  fetched_ = nlohmann::json::object();
   fetchedIsNew_ = false;
   return true;
 }
@@ -151,6 +153,13 @@ bool HttpRemoteValues::GetBool(std::string_view key) const {
     return EqualsIgnoringCase(text, "true") || text == "1";
   }
   return false;
+}
+
+std::optional<nlohmann::json> HttpRemoteValues::GetRemoteValue(std::string_view key) const {
+  const std::lock_guard lock(mutex_);
+  const auto found = active_.find(std::string(key));
+  if (found == active_.end()) return std::nullopt;
+  return *found;
 }
 
 FetchStatus HttpRemoteValues::LastFetchStatus() const {
@@ -270,12 +279,13 @@ HttpRemoteValues::Result HttpRemoteValues::Download(const std::stop_token& stop)
     engine::log::Warn(kLogModule, "server answered HTTP {}; fetch failed", httpStatus);
     return result;
   }
-  nlohmann::json values = nlohmann::json::parse(transfer.body, nullptr, false);
-  if (values.is_discarded() || !values.is_object()) {
-    engine::log::Warn(kLogModule, "answer is not a JSON object; fetch failed");
+  std::optional<nlohmann::json> values = ParseRemoteAnswer(transfer.body, def_.keptKeys);
+  if (!values) {
+    engine::log::Warn(kLogModule, "answer is not a JSON object nested at most {} deep; fetch failed",
+                      kMaxRemoteAnswerDepth);
     return result;
   }
-  result.values = std::move(values);
+  result.values = std::move(*values);
   result.failure = FetchFailureReason::Invalid;
   return result;
 }

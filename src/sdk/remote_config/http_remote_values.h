@@ -20,6 +20,7 @@ struct HttpRemoteValuesDef {
   std::string address{};                      ///< http(s) address of a JSON object; empty: every fetch fails
   std::chrono::milliseconds timeout{10000};   ///< whole request, connection included
   std::size_t maxBodyBytes = 256 * 1024;      ///< a longer answer is a failed fetch
+  std::vector<std::string> keptKeys{};        ///< members kept from an answer; empty: every member
   int fetchesPerWindow = 5;                   ///< requests allowed within one throttle window
   std::chrono::seconds throttleWindow{3600};  ///< length of the throttle window
   std::function<std::chrono::system_clock::time_point()> now{};  ///< empty: the system clock
@@ -41,6 +42,7 @@ class HttpRemoteValues final : public RemoteValues, public engine::WorldSystem {
   [[nodiscard]] std::int64_t GetInt64(std::string_view key) const override;
   [[nodiscard]] std::string GetString(std::string_view key) const override;
   [[nodiscard]] bool GetBool(std::string_view key) const override;
+  [[nodiscard]] std::optional<nlohmann::json> GetRemoteValue(std::string_view key) const override;
   [[nodiscard]] FetchStatus LastFetchStatus() const override;
   [[nodiscard]] FetchFailureReason LastFailureReason() const override;
   [[nodiscard]] std::chrono::system_clock::time_point ThrottledUntil() const override;

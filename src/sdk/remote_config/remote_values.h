@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,10 @@ class RemoteValues {
   [[nodiscard]] virtual std::string GetString(std::string_view key) const = 0;
   /// The active value, else the default, else false; "true"/"false" texts and non-zero numbers count.
   [[nodiscard]] virtual bool GetBool(std::string_view key) const = 0;
+
+  /// The value the server sent for the key in the active answer, as sent; none when the key is not in it
+  /// (defaults do not count), so a caller can tell a missing or mistyped value from a real one.
+  [[nodiscard]] virtual std::optional<nlohmann::json> GetRemoteValue(std::string_view key) const = 0;
 
   /// Status of the most recent fetch (Pending while a request is on its way); Failure with reason Invalid
   /// before the first one ends.

@@ -85,7 +85,69 @@ const BadText kBadRecipes[] = {
                                 "infoToppings":[{"id":1,"eTypeTopping":"Top","ratio":1}]}})"},
     {"topping without ratio", R"({"infoLevel":{"infoColors":[{"id":1,"color":[1,0,0,1],"ratio":1}],
                                  "infoToppings":[{"id":1,"eTypeTopping":0}]}})"},
+    // Numbers past the double range used to escape the parser as an exception and end the game.
+    {"ratio past the double range",
+     R"({"infoLevel":{"infoColors":[{"id":1,"color":[1,0,0,1],"ratio":1e400}],"infoToppings":[]}})"},
+    {"colour channel past the double range",
+     R"({"infoLevel":{"infoColors":[{"id":1,"color":[1,-1e400,0,1],"ratio":1}],"infoToppings":[]}})"},
+    {"id past the integer range",
+     R"({"infoLevel":{"infoColors":[{"id":1e400,"color":[1,0,0,1],"ratio":1}],"infoToppings":[]}})"},
+    {"ratio past the float range",
+     R"({"infoLevel":{"infoColors":[{"id":1,"color":[1,0,0,1],"ratio":1e300}],"infoToppings":[]}})"},
+    {"id past int", R"({"infoLevel":{"infoColors":[{"id":4294967297,"color":[1,0,0,1],"ratio":1}],
+                      "infoToppings":[]}})"},
 };
+
+std::string RecipeWithToppings(int count) {
+  std::string toppings;
+  for (int index = 0; index < count; ++index)
+    toppings += std::string(index > 0 ? "," : "") + R"({"id":1,"eTypeTopping":0,"ratio":0})";
+  return R"({"infoLevel":{"infoColors":[{"id":1,"color":[1,0,0,1],"ratio":1}],"infoToppings":[)" + toppings +
+         "]}}";
+}
+
+struct UnplayableRecipe {
+  const char* why;
+  std::string text;
+  const char* field;  // the log line names the field and the rule
+};
+
+// Recipes that used to load and then could never be won or never ended.
+TEST(ParseInfoLevel, RefusesRecipesThatCannotBeWonOrNeverEnd) {
+  const std::string colour = R"({"id":1,"color":[1,0,0,1],"ratio":)";
+  const auto withColours = [&](const std::string& colours, const std::string& toppings = "") {
+    return R"({"infoLevel":{"infoColors":[)" + colours + R"(],"infoToppings":[)" + toppings + "]}}";
+  };
+  const UnplayableRecipe cases[] = {
+      {"all ratios 0", withColours(colour + "0}," + R"({"id":2,"color":[0,1,0,1],"ratio":0})"), "infoColors"},
+      {"negative ratio", withColours(colour + "-0.5}"), "infoColors[0].ratio"},
+      {"ratio of 1e9", withColours(colour + "1e9}"), "infoColors[0].ratio"},
+      {"ratio past a float (infinite once read)", withColours(colour + "1e39}"), "infoColors[0]"},
+      {"shares over one drink", withColours(colour + "0.7}," + R"({"id":2,"color":[0,1,0,1],"ratio":0.7})"),
+       "infoColors"},
+      {"colour id 0", withColours(R"({"id":0,"color":[1,0,0,1],"ratio":1})"), "infoColors[0].id"},
+      {"topping id with no topping", withColours(colour + "1}", R"({"id":9,"eTypeTopping":0,"ratio":1})"),
+       "infoToppings[0].id"},
+      {"topping id 0", withColours(colour + "1}", R"({"id":0,"eTypeTopping":1,"ratio":0})"),
+       "infoToppings[0].id"},
+      {"topping ratio of 1e9", withColours(colour + "1}", R"({"id":1,"eTypeTopping":1,"ratio":1e9})"),
+       "infoToppings[0].ratio"},
+      {"two whole toppings of one kind",
+       withColours(colour + "1}",
+                   R"({"id":1,"eTypeTopping":0,"ratio":1},{"id":2,"eTypeTopping":0,"ratio":1})"),
+       "infoToppings"},
+      {"200 toppings", RecipeWithToppings(200), "toppings"},
+  };
+  for (const UnplayableRecipe& bad : cases) {
+    SCOPED_TRACE(bad.why);
+    ScopedLogCapture capture;
+    EXPECT_FALSE(ParseInfoLevel(bad.text, "levels/9.json").has_value());
+    ASSERT_EQ(DataLines(capture), 1u);
+    EXPECT_TRUE(capture.Contains(Level::Warn, "levels/9.json"));
+    EXPECT_TRUE(capture.Contains(Level::Warn, bad.field));
+  }
+  EXPECT_TRUE(ParseInfoLevel(RecipeWithToppings(8), "eight decoys").has_value());
+}
 
 TEST(ParseInfoLevel, BadTextGivesNoneAndOneLineNamingTheSource) {
   for (const BadText& bad : kBadRecipes) {
@@ -125,6 +187,13 @@ const CatalogCase kCatalogCases[] = {
     {"negative price", SkinsParse, R"({"infoItems":[{"price":-5}]})", false},
     {"fractional price", SkinsParse, R"({"infoItems":[{"price":2.5}]})", false},
     {"item not an object", SkinsParse, R"({"infoItems":[0]})", false},
+    {"coin base past the double range", LevelsParse, R"({"dataLevels":[{"eTypeLevel":1,"coinBase":1e400}]})",
+     false},
+    {"price past the double range", SkinsParse, R"({"infoItems":[{"price":1e400}]})", false},
+    {"price past int", SkinsParse, R"({"infoItems":[{"price":9999999999}]})", false},
+    {"no themes at all", LevelsParse, R"({"dataLevels":[]})", false},
+    {"negative coin base", LevelsParse, R"({"dataLevels":[{"eTypeLevel":1,"coinBase":-10}]})", false},
+    {"no skins at all", SkinsParse, R"({"infoItems":[]})", false},
 };
 
 TEST(ParseCatalogs, AcceptGoodListsAndRefuseBadOnesWithOneLine) {

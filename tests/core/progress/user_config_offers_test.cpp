@@ -36,7 +36,10 @@ TEST(UserConfigDailyBonus, FollowsTheClaimedDaysAndTheLastClaimDate) {
       {"claimed yesterday", 3, kYesterday, true, {"4"}},
       {"claimed last week", 6, "2024-02-26 00:00:00", true, {"7"}},
       {"claim stored late yesterday", 3, "2024-03-03 23:30:00", false, {}},
-      {"claim date in the future", 3, "2024-03-06 00:00:00", false, {}},
+      {"claim date tonight, clock a little behind", 3, "2024-03-05 00:00:00", false, {}},
+      // Further ahead used to lock the bonus until that date; now it counts as unreadable.
+      {"claim date two days ahead", 3, "2024-03-06 00:00:00", true, {"4"}},
+      {"claim date in the year 9999", 3, "9999-12-31 00:00:00", true, {"4"}},
       {"no claim date stored", 3, nullptr, false, {}},
       {"month-first claim yesterday", 3, "3/3/2024 12:00:00 AM", true, {"4"}},
       {"day-first claim today", 3, "04.03.2024 00:00:00", false, {}},
@@ -111,7 +114,8 @@ TEST(UserConfigSkins, RemovingTakesTheFirstOccurrenceAndStoresTheList) {
   EXPECT_EQ(game.Config().SkinOwned(), (std::vector<int>{4}));
 }
 
-TEST(UserConfigSkins, ABadOwnedListIsLoggedAndReadAsEmpty) {
+// A damaged list used to leave no skin owned, and the next unlock wrote over the purchases for good.
+TEST(UserConfigSkins, ABadOwnedListIsLoggedKeptAsideAndLeavesSkinZeroOwned) {
   const struct {
     const char* stored;
     const char* logLine;
@@ -127,8 +131,15 @@ TEST(UserConfigSkins, ABadOwnedListIsLoggedAndReadAsEmpty) {
     game.Store().SetString(Keys::skinOwned, stored);
     const CapturedLog log;
     game.Config().Init();
-    EXPECT_TRUE(game.Config().SkinOwned().empty());
+    EXPECT_EQ(game.Config().SkinOwned(), (std::vector<int>{0}));
     EXPECT_EQ(log.Count("error", logLine), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(game.Store().GetString(Keys::skinOwnedDamaged), stored);
+
+    game.Config().UnlockSkin(3);
+    EXPECT_EQ(game.Store().GetString(Keys::skinOwned), "AQAAAAADAAAA");  // 0, 3
+    game.Store().SetString(Keys::skinOwned, "AQID");  // damaged again: the first damaged text stays
+    game.Restart();
+    EXPECT_EQ(game.Store().GetString(Keys::skinOwnedDamaged), stored);
   }
 }
 

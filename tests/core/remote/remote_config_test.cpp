@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <thread>
 
+#include "engine/net/reachability.h"
 #include "engine/prefs/prefs.h"
 #include "sdk/remote_config/canned_http_server.h"
 #include "sdk/remote_config/http_remote_values.h"
@@ -106,22 +110,62 @@ TEST_F(RemoteConfigTest, RemoteNumbersAreConvertedAsStored) {
     int storedLevel;
     float storedTime;
   };
+  // Each starts from a stored 6 / 30 s; a value out of range keeps that instead of a cut or odd one.
   const NumberCase cases[] = {
-      {(std::int64_t{1} << 32) + 7, 20, 7, 20.0f},  // cut to the low 32 bits
-      {4, 12.75, 4, 12.0f},                         // no fractions reach the store
-      {nullptr, nullptr, 0, 0.0f},                  // unconfigured keys read as the service default
+      {4, 12.75, 4, 12.0f},                     // no fractions reach the store
+      {"8", "45", 8, 45.0f},                    // numbers sent as text
+      {(std::int64_t{1} << 40), 20, 6, 20.0f},  // past 32 bits: not cut to 0
+      {-1, -5, 6, 30.0f},                       // negative level or interval
+      {1e30, 1e300, 6, 30.0f},                  // beyond any whole number the store holds
+      {0, 0, 0, 0.0f},                          // zero is a real setting
   };
   for (const NumberCase& item : cases) {
-    nlohmann::json answer = nlohmann::json::object();
-    if (!item.levelShowAds.is_null()) answer["level_show_ads"] = item.levelShowAds;
-    if (!item.timeShowAds.is_null()) answer["time_show_ads"] = item.timeShowAds;
+    const nlohmann::json answer = {{"level_show_ads", item.levelShowAds},
+                                   {"time_show_ads", item.timeShowAds}};
     SCOPED_TRACE(answer.dump());
+    config->SetLevelShowAds(6);
+    config->SetTimeShowAds(30.0f);
     CannedHttpServer server(HttpAnswer("200 OK", answer.dump()));
     UseService({.address = server.Address()});
     FetchAndFinish();
     EXPECT_EQ(config->LevelShowAds(), item.storedLevel);
     EXPECT_FLOAT_EQ(config->TimeShowAds(), item.storedTime);
-    EXPECT_EQ(store().GetInt("start_show_aoa", -1), 0);
+  }
+}
+
+// The stored rows as the sqlite3 client reads them from the file, one "key=value" per line.
+std::string StoredRows(const std::filesystem::path& file) {
+  const std::string command =
+      "sqlite3 -readonly '" + file.string() +
+      "' \"SELECT key || '=' || value FROM prefs WHERE key IN "
+      "('LevelDatas', 'LevelShowAds', 'TimeShowAds', 'start_show_aoa') ORDER BY key\"";
+  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command.c_str(), "r"), &pclose);
+  std::string rows;
+  std::array<char, 4096> chunk{};
+  while (pipe && std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe.get()) != nullptr)
+    rows += chunk.data();
+  return rows;
+}
+
+TEST_F(RemoteConfigTest, EmptyOrMistypedAnswerKeepsTheStoredValues) {
+  config->SetLevelShowAds(6);
+  config->SetTimeShowAds(30.0f);
+  config->SetLevelDatas(LevelOrderWithThirdPrefab(8));
+  config->SetShowAOAFirst(true);
+  const std::string before = StoredRows(folder / "store.db");
+  ASSERT_NE(before.find("LevelShowAds=6\n"), std::string::npos) << before;
+  ASSERT_NE(before.find("TimeShowAds=30.0\n"), std::string::npos) << before;
+  for (const char* answer :
+       {"{}", R"({"level_show_ads":"abc"})", R"({"time_show_ads":[1,2]})", R"({"levels":5})",
+        R"({"levels":"{\"levels\":[{\"prefab\":1}]}"})", R"({"show_aoa_first":"maybe"})"}) {
+    SCOPED_TRACE(answer);
+    CannedHttpServer server(HttpAnswer("200 OK", answer));
+    UseService({.address = server.Address()});
+    FetchAndFinish();
+    EXPECT_GT(log.Count("info", "Fetch completed successfully!"), 0u);
+    EXPECT_EQ(StoredRows(folder / "store.db"), before);
+    config->LoadLevelData();
+    EXPECT_EQ(config->levelConfig->PrefabForLevel(3), 8);
   }
 }
 
@@ -165,6 +209,22 @@ TEST_F(RemoteConfigTest, UnusableStoredLevelOrderFallsBackToTheSceneDefault) {
     ASSERT_TRUE(config->levelConfig.has_value());
     EXPECT_EQ(config->levelConfig->levels.size(), 35u);
   }
+}
+
+// --offline used to fetch all the same, from the analytics start-up.
+TEST_F(RemoteConfigTest, OfflineByRequestFetchesNothing) {
+  CannedHttpServer server(HttpAnswer("200 OK", R"({"level_show_ads":9})"));
+  UseService({.address = server.Address()});
+  config->SetLevelShowAds(6);
+  engine::Reachability::Default().SetOverride(engine::NetworkReachability::NotReachable);
+  config->FetchDataAsync();
+  RunFrames(5);
+  std::this_thread::sleep_for(200ms);  // time enough for a request to reach the server, were one sent
+  RunFrames(5);
+  engine::Reachability::Default().SetOverride(std::nullopt);
+  EXPECT_EQ(server.Connections(), 0);
+  EXPECT_EQ(log.Count("info", "Fetching data..."), 0u);
+  EXPECT_EQ(config->LevelShowAds(), 6);
 }
 
 TEST_F(RemoteConfigTest, ContinuationAfterTheComponentIsGoneDoesNothing) {

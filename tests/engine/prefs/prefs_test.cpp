@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/captured_log.h"
 #include "engine/prefs/sqlite_db.h"
+#include "support/captured_log.h"
 #include "support/temp_folder.h"
 
 namespace engine {
@@ -169,6 +169,15 @@ void WriteForeignDatabase(const std::filesystem::path& file) {
       db.Execute("CREATE TABLE prefs(key TEXT PRIMARY KEY, value); INSERT INTO prefs VALUES('coin', 99);"));
 }
 
+// Our application id but another table layout: the schema's IF NOT EXISTS leaves it alone, so it was read
+// and never written again.
+void WriteOurIdOtherLayout(const std::filesystem::path& file) {
+  SqliteDb db = SqliteDb::Open(file);
+  ASSERT_TRUE(
+      db.Execute("PRAGMA application_id = 1145917510; CREATE TABLE prefs(key TEXT, value BLOB);"
+                 "INSERT INTO prefs VALUES('coin', 99);"));
+}
+
 void WriteStoreWithFrames(const std::filesystem::path& file) {
   Prefs prefs(file);
   for (int i = 0; i < 400; ++i) prefs.SetString("key" + std::to_string(i), std::string(120, 'a' + i % 26));
@@ -212,9 +221,11 @@ TEST_P(PrefsOnSpoiltFile, MovesItAsideAndServesDefaults) {
   const CapturedLog log;
   {
     Prefs prefs(file);
+    EXPECT_EQ(prefs.State(), SaveState::kStartedOver);
     EXPECT_FALSE(prefs.HasKey("coin"));
     EXPECT_EQ(prefs.GetInt("coin", 5), 5);
     prefs.SetInt("coin", 12);
+    EXPECT_EQ(prefs.State(), SaveState::kStartedOver);
   }
   EXPECT_EQ(log.Count("warning", "[prefs]"), 1u) << testing::PrintToString(log.Lines());
   EXPECT_EQ(log.Count("warning", "moved it to"), 1u);
@@ -223,6 +234,7 @@ TEST_P(PrefsOnSpoiltFile, MovesItAsideAndServesDefaults) {
   EXPECT_EQ(ReadBytes(copies[0]), spoiltBytes);
 
   const Prefs fresh(file);
+  EXPECT_EQ(fresh.State(), SaveState::kSaving);
   EXPECT_EQ(fresh.GetInt("coin"), 12);
   EXPECT_EQ(CorruptCopies(file).size(), 1u);
 }
@@ -230,6 +242,7 @@ TEST_P(PrefsOnSpoiltFile, MovesItAsideAndServesDefaults) {
 INSTANTIATE_TEST_SUITE_P(Files, PrefsOnSpoiltFile,
                          testing::Values(SpoiltCase{"Garbage", WriteGarbage},
                                          SpoiltCase{"ForeignDatabase", WriteForeignDatabase},
+                                         SpoiltCase{"OurIdOtherLayout", WriteOurIdOtherLayout},
                                          SpoiltCase{"TruncatedHeader", WriteTruncatedHeader},
                                          SpoiltCase{"TruncatedBody", WriteTruncatedBody},
                                          SpoiltCase{"DamagedPage", WriteDamagedPage}),
@@ -242,6 +255,7 @@ TEST(Prefs, AnUnopenablePathKeepsValuesInMemoryAndLeavesThePathAlone) {
   const CapturedLog log;
 
   Prefs prefs(file);
+  EXPECT_EQ(prefs.State(), SaveState::kMemoryOnly);
   prefs.SetInt("coin", 3);
   prefs.SetString("name", "cup");
   EXPECT_EQ(prefs.GetInt("coin"), 3);
