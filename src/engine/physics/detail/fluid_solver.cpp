@@ -1,0 +1,262 @@
+#include "engine/physics/detail/fluid_solver.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace engine::detail {
+namespace {
+
+constexpr std::uint32_t kMinBuckets = 64;
+constexpr float kTinyDistance = 1e-6f;
+
+// Density a particle sees inside a settled body of liquid: a triangular lattice one diameter apart.
+float LatticeDensity(float spacing, float smoothing, float nearShare) {
+  float sum = 0.0f;
+  const int reach = static_cast<int>(std::ceil(smoothing / spacing)) + 1;
+  const float rowHeight = spacing * 0.8660254f;
+  for (int row = -reach; row <= reach; ++row) {
+    const float shift = (row & 1) != 0 ? spacing * 0.5f : 0.0f;
+    for (int column = -reach; column <= reach; ++column) {
+      const glm::vec2 at(static_cast<float>(column) * spacing + shift, static_cast<float>(row) * rowHeight);
+      const float distance = glm::length(at);
+      if (distance < kTinyDistance || distance >= smoothing) continue;
+      const float w = 1.0f - distance / smoothing;
+      sum += w * w + nearShare * w * w * w * w;
+    }
+  }
+  return sum;
+}
+
+}  // namespace
+
+std::size_t FluidSolver::Add(const FluidParticleDef& def) {
+  const std::size_t slot = owners.size();
+  position.push_back(def.position);
+  previous.push_back(def.position);
+  velocity.push_back(def.velocity);
+  pendingImpulse.emplace_back(0.0f);
+  radius.push_back(def.radius);
+  mass.push_back(def.mass);
+  gravityScale.push_back(def.gravityScale);
+  drag.push_back(def.drag);
+  layer.push_back(static_cast<std::uint8_t>(def.layer));
+  frozenAxes.push_back(def.frozenAxes);
+  enabled.push_back(def.enabled ? 1 : 0);
+  touches.emplace_back();
+  owners.push_back(def.owner);
+  colliders.push_back(def.collider);
+  cachedScale.emplace_back(0.0f);
+  cachedParent.push_back(nullptr);
+  cellOfParticle.push_back(0);
+  gridValid = false;
+  return slot;
+}
+
+Rigidbody2D* FluidSolver::Remove(std::size_t slot) {
+  assert(slot < owners.size() && "fluid slot out of range");
+  const std::size_t last = owners.size() - 1;
+  const auto moveLast = [slot, last](auto& list) {
+    list[slot] = list[last];
+    list.pop_back();
+  };
+  moveLast(position);
+  moveLast(previous);
+  moveLast(velocity);
+  moveLast(pendingImpulse);
+  moveLast(radius);
+  moveLast(mass);
+  moveLast(gravityScale);
+  moveLast(drag);
+  moveLast(layer);
+  moveLast(frozenAxes);
+  moveLast(enabled);
+  moveLast(touches);
+  moveLast(owners);
+  moveLast(colliders);
+  moveLast(cachedScale);
+  moveLast(cachedParent);
+  moveLast(cellOfParticle);
+  gridValid = false;
+  return slot < owners.size() ? owners[slot] : nullptr;
+}
+
+int FluidSolver::CellOf(float coordinate) const noexcept {
+  return static_cast<int>(std::floor(coordinate / cellSize));
+}
+
+std::uint32_t FluidSolver::BucketOf(int cellX, int cellY) const noexcept {
+  const auto hash =
+      static_cast<std::uint32_t>(cellX) * 73856093u ^ static_cast<std::uint32_t>(cellY) * 19349663u;
+  return hash & bucketMask;
+}
+
+// Counting sort of the enabled particles into hashed cells; every bucket lists its particles in slot
+// order, so the step visits them in the same order on every run. The arrays only grow.
+void FluidSolver::BuildGrid() {
+  std::uint32_t buckets = kMinBuckets;
+  while (buckets < owners.size() * 2) buckets *= 2;
+  bucketMask = buckets - 1;
+  bucketStart.assign(buckets + 1, 0);
+  sorted.resize(owners.size());
+  for (std::size_t i = 0; i < owners.size(); ++i) {
+    if (!enabled[i]) continue;
+    const int cx = CellOf(position[i].x);
+    const int cy = CellOf(position[i].y);
+    cellOfParticle[i] = CellKey(cx, cy);
+    ++bucketStart[BucketOf(cx, cy) + 1];
+  }
+  for (std::uint32_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
+  bucketCursor.assign(bucketStart.begin(), bucketStart.end() - 1);
+  for (std::size_t i = 0; i < owners.size(); ++i) {
+    if (!enabled[i]) continue;
+    const std::int64_t key = cellOfParticle[i];
+    const std::uint32_t bucket =
+        BucketOf(static_cast<int>(key >> 32), static_cast<int>(static_cast<std::uint32_t>(key)));
+    sorted[bucketCursor[bucket]++] = static_cast<std::uint32_t>(i);
+  }
+  gridValid = true;
+}
+
+void FluidSolver::RebuildGrid() {
+  BuildGrid();
+}
+
+// Each pair once (lower slot first), from the 3 x 3 cells around each particle.
+void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
+  pairs.clear();
+  const float reachSquared = smoothing * smoothing;
+  for (std::size_t i = 0; i < owners.size(); ++i) {
+    if (!enabled[i]) continue;
+    const glm::vec2 p = position[i];
+    const int cx = CellOf(p.x);
+    const int cy = CellOf(p.y);
+    const std::uint32_t mask = layerMasks[layer[i]];
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        const std::int64_t cell = CellKey(cx + dx, cy + dy);
+        const std::uint32_t bucket = BucketOf(cx + dx, cy + dy);
+        for (std::uint32_t at = bucketStart[bucket]; at < bucketStart[bucket + 1]; ++at) {
+          const std::uint32_t j = sorted[at];
+          if (j <= i || cellOfParticle[j] != cell) continue;
+          if ((mask & (1u << layer[j])) == 0) continue;
+          const glm::vec2 d = position[j] - p;
+          if (glm::dot(d, d) < reachSquared) pairs.push_back({static_cast<std::uint32_t>(i), j});
+        }
+      }
+    }
+  }
+}
+
+// One pass of density relaxation: each pair pushes its two particles apart (or pulls them together
+// below rest density) along the line between them, half each; a frozen particle takes no share.
+void FluidSolver::Relax() {
+  std::fill(density.begin(), density.end(), 0.0f);
+  std::fill(nearDensity.begin(), nearDensity.end(), 0.0f);
+  displacement.resize(owners.size(), glm::vec2(0.0f));
+  const float inverseReach = 1.0f / smoothing;
+  for (const Pair& pair : pairs) {
+    const float distance = glm::length(position[pair.b] - position[pair.a]);
+    const float w = std::max(0.0f, 1.0f - distance * inverseReach);
+    const float w2 = w * w;
+    density[pair.a] += w2;
+    density[pair.b] += w2;
+    nearDensity[pair.a] += w2 * w;
+    nearDensity[pair.b] += w2 * w;
+  }
+  const float k = tuning.stiffness * smoothing;
+  const float kNear = tuning.nearStiffness * smoothing;
+  const float maxPush = tuning.maxPushPerRadius * maxRadius;
+  const float attraction = -tuning.attraction * k;
+  for (const Pair& pair : pairs) {
+    const glm::vec2 d = position[pair.b] - position[pair.a];
+    const float distance = glm::length(d);
+    if (distance >= smoothing) continue;
+    const float w = 1.0f - distance * inverseReach;
+    const float pressure =
+        std::max(attraction, k * (0.5f * (density[pair.a] + density[pair.b]) - restDensity));
+    const float nearPressure = kNear * 0.5f * (nearDensity[pair.a] + nearDensity[pair.b]);
+    // Capped, so a crowd (a stream squeezed at the spout) spreads over several steps instead of exploding.
+    const float push = std::min(pressure * w + nearPressure * w * w, maxPush);
+    const glm::vec2 direction =
+        distance > kTinyDistance ? d / distance
+                                 : glm::vec2((pair.a & 1u) != 0 ? 1.0f : -1.0f, 0.0f);  // stacked: any side
+    const bool frozenA = frozenAxes[pair.a] == 3;
+    const bool frozenB = frozenAxes[pair.b] == 3;
+    if (frozenA && frozenB) continue;
+    const float shareA = frozenA ? 0.0f : (frozenB ? 1.0f : 0.5f);
+    const glm::vec2 shift = direction * push;
+    displacement[pair.a] -= shift * shareA;
+    displacement[pair.b] += shift * (1.0f - shareA);
+  }
+  // All pairs push from the same positions; a particle moves at most maxStep per pass, so a crowd
+  // spreads over a few steps instead of flinging its middle.
+  const float maxStep = tuning.maxStepPerRadius * maxRadius;
+  for (std::size_t i = 0; i < displacement.size(); ++i) {
+    const glm::vec2 shift = displacement[i];
+    const float length = glm::length(shift);
+    position[i] += length > maxStep ? shift * (maxStep / length) : shift;
+    displacement[i] = glm::vec2(0.0f);
+  }
+}
+
+void FluidSolver::MoveAndRelax(float dt, glm::vec2 gravity, std::span<const std::uint32_t> layerMasks) {
+  const std::size_t count = owners.size();
+  density.resize(count);
+  nearDensity.resize(count);
+  float largest = 0.0f;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (enabled[i]) largest = std::max(largest, radius[i]);
+  }
+  if (largest <= 0.0f) {
+    gridValid = false;
+    return;
+  }
+  if (largest != maxRadius) {
+    maxRadius = largest;
+    smoothing = tuning.smoothingPerRadius * largest;
+    cellSize = smoothing;
+    restDensity = LatticeDensity(tuning.restSpacingPerRadius * largest, smoothing,
+                                 tuning.nearStiffness / tuning.stiffness);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    previous[i] = position[i];
+    if (!enabled[i]) continue;
+    glm::vec2 v = velocity[i] + gravity * (gravityScale[i] * dt) + pendingImpulse[i] / mass[i];
+    pendingImpulse[i] = glm::vec2(0.0f);
+    v *= 1.0f / (1.0f + dt * drag[i]);
+    if ((frozenAxes[i] & 1u) != 0) v.x = 0.0f;
+    if ((frozenAxes[i] & 2u) != 0) v.y = 0.0f;
+    velocity[i] = v;
+    position[i] += v * dt;
+  }
+  BuildGrid();
+  FindPairs(layerMasks);
+  for (int pass = 0; pass < tuning.relaxationPasses; ++pass) Relax();
+}
+
+void FluidSolver::FinishVelocities(float dt) {
+  const float inverseDt = 1.0f / dt;
+  for (std::size_t i = 0; i < owners.size(); ++i) {
+    if (!enabled[i]) continue;
+    if ((frozenAxes[i] & 1u) != 0) position[i].x = previous[i].x;
+    if ((frozenAxes[i] & 2u) != 0) position[i].y = previous[i].y;
+    velocity[i] = (position[i] - previous[i]) * inverseDt;
+  }
+  const float inverseReach = 1.0f / smoothing;
+  for (const Pair& pair : pairs) {
+    const glm::vec2 d = position[pair.b] - position[pair.a];
+    const float distance = glm::length(d);
+    if (distance >= smoothing || distance <= kTinyDistance) continue;
+    const float w = 1.0f - distance * inverseReach;
+    // Neighbours share their relative motion: approach and parting alike, so ripples die out.
+    const glm::vec2 relative = velocity[pair.b] - velocity[pair.a];
+    const float speed = glm::length(relative);
+    const float share = std::min(0.5f, w * (tuning.viscosityLinear + tuning.viscosityQuadratic * speed));
+    const glm::vec2 impulse = -relative * (share * 0.5f);
+    velocity[pair.a] -= impulse;
+    velocity[pair.b] += impulse;
+  }
+}
+
+}  // namespace engine::detail
