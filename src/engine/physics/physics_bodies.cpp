@@ -114,6 +114,7 @@ void PhysicsWorld2D::CreateBox2DBody(Rigidbody2D& rb) {
   rb.bodySlot = state->bodies.size();
   state->bodies.push_back(&rb);
   rb.syncedPose = pose;
+  rb.fluidSeenPose = {pose.x, pose.y, def.angle};
   rb.exactRadians = def.angle;
   rb.exactDegrees = pose.z;
   rb.pendingRotation.reset();

@@ -222,13 +222,24 @@ void PhysicsWorld2D::PullFluidPoses() {
 void PhysicsWorld2D::StepFluid(float dt) {
   detail::FluidSolver& fluid = state->fluid;
   state->lastStep = dt;
-  if (fluid.Count() == 0) return;
+  if (fluid.Count() == 0) {
+    RecordPosesSeenByFluid();
+    return;
+  }
   PushFluidPoses();
   fluid.MoveAndRelax(dt, gravity(), layerMasks);
   CollideFluid(dt);
   fluid.FinishVelocities(dt);
   fluid.RebuildGrid();
   PullFluidPoses();
+  RecordPosesSeenByFluid();
+}
+
+void PhysicsWorld2D::RecordPosesSeenByFluid() {
+  for (Rigidbody2D* rb : state->bodies) {
+    const b2Vec2 at = rb->body->GetPosition();
+    rb->fluidSeenPose = {at.x, at.y, rb->body->GetAngle()};
+  }
 }
 
 }  // namespace engine

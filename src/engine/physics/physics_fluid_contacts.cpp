@@ -49,6 +49,14 @@ bool ParticleContact(const b2Fixture& fixture, const b2CircleShape& circle, cons
   return separation < 0.0f;
 }
 
+// Where a point that sat at `before` when the liquid last moved sits now, carried along with `body`,
+// which stood at `then` (x, y, radians) at that time.
+glm::vec2 CarriedBy(const b2Body& body, glm::vec3 then, glm::vec2 before) {
+  b2Transform seen;
+  seen.Set({then.x, then.y}, then.z);
+  return detail::ToGlm(b2Mul(body.GetTransform(), b2MulT(seen, detail::ToB2(before))));
+}
+
 }  // namespace
 
 void PhysicsWorld2D::CollideFluid(float dt) {
@@ -85,18 +93,21 @@ void PhysicsWorld2D::CollideParticle(std::size_t slot, float dt) {
         FluidTouchBegin(slot, other, true, at, {0.0f, 0.0f}, {0.0f, 0.0f});
       continue;
     }
-    const glm::vec2 travel = at - from;
-    if (glm::dot(travel, travel) > r * r) {
-      b2RayCastInput ray{detail::ToB2(from), detail::ToB2(at), 1.0f};
+    b2Body* body = fixture->GetBody();
+    // The path seen from the shape's body, so a turning glass cannot sweep past a particle either.
+    const auto* owner = reinterpret_cast<const Rigidbody2D*>(body->GetUserData().pointer);
+    const glm::vec2 start = owner ? CarriedBy(*body, owner->fluidSeenPose, from) : from;
+    const glm::vec2 travel = at - start;
+    if (glm::dot(travel, travel) > 0.25f * r * r) {
+      b2RayCastInput ray{detail::ToB2(start), detail::ToB2(at), 1.0f};
       b2RayCastOutput hit;
-      if (fixture->RayCast(&hit, ray, 0)) at = from + travel * hit.fraction + detail::ToGlm(hit.normal) * r;
+      if (fixture->RayCast(&hit, ray, 0)) at = start + travel * hit.fraction + detail::ToGlm(hit.normal) * r;
     }
     particleAt.Set(detail::ToB2(at), 0.0f);
     b2WorldManifold contact;
     float separation = 0.0f;
     if (!ParticleContact(*fixture, circle, particleAt, contact, separation)) continue;
     const glm::vec2 normal = detail::ToGlm(contact.normal);  // from the shape towards the particle
-    b2Body* body = fixture->GetBody();
     const glm::vec2 point = at - normal * (r + separation);
     const glm::vec2 bodyVelocity = detail::ToGlm(body->GetLinearVelocityFromWorldPoint(detail::ToB2(point)));
     const float approach = glm::dot((at - from) / dt - bodyVelocity, normal);

@@ -140,6 +140,7 @@ class PhysicsWorld2D final : public WorldSystem {
   void SetFluidSimulated(Rigidbody2D& body, bool simulated);
   void RefreshFluidParticle(Rigidbody2D& body);
   void StepFluid(float dt);
+  void RecordPosesSeenByFluid();
   void PushFluidPoses();
   void PullFluidPoses();
   void CollideFluid(float dt);
