@@ -33,8 +33,9 @@ bool OverlapCollector::ReportFixture(b2Fixture* fixture) {
 }  // namespace detail
 
 // Liquid particles overlapping one fixture, each stored once per query.
-int PhysicsWorld2D::OverlapFluidWith(const detail::FluidSolver& fluid, const b2Fixture& fixture, const ContactFilter2D& filter,
-                     std::uint32_t stamp, std::span<Collider2D*> results, int found) {
+int PhysicsWorld2D::OverlapFluidWith(const detail::FluidSolver& fluid, const b2Fixture& fixture,
+                                     const ContactFilter2D& filter, std::uint32_t stamp,
+                                     std::span<Collider2D*> results, int found) {
   if (fluid.Count() == 0 || static_cast<std::size_t>(found) >= results.size()) return found;
   const b2Transform& at = fixture.GetBody()->GetTransform();
   b2AABB box;

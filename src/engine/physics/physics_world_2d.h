@@ -153,10 +153,10 @@ class PhysicsWorld2D final : public WorldSystem {
   /// Adds the liquid particles overlapping `fixture` that pass `filter` to `results` from `found` on,
   /// each once per stamp; returns the new count.
   static int OverlapFluidWith(const detail::FluidSolver& fluid, const b2Fixture& fixture,
-                              const ContactFilter2D& filter, std::uint32_t stamp, std::span<Collider2D*> results,
-                              int found);
-  int OverlapFluid(glm::vec2 point, float radius, const ContactFilter2D& filter, std::span<Collider2D*> results,
-                   int found) const;
+                              const ContactFilter2D& filter, std::uint32_t stamp,
+                              std::span<Collider2D*> results, int found);
+  int OverlapFluid(glm::vec2 point, float radius, const ContactFilter2D& filter,
+                   std::span<Collider2D*> results, int found) const;
 
   // Contacts and callbacks (physics_contacts.cpp).
   void OnContactBegin(void* contact);
