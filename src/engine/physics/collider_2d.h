@@ -90,6 +90,7 @@ class Collider2D : public Component {
   std::uintptr_t ancestrySignature = 0;  // parent chain when last fitted, to notice re-parenting
   bool attached = false;
   bool fluid = false;  // the circle of a body the liquid solver simulates: no fixtures
+  int fluidTouches = 0;  // particles touching this shape now
   bool warnedNoPhysics = false;
   bool warnedBadShape = false;
   mutable std::uint32_t queryStamp = 0;

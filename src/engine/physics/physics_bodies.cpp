@@ -249,7 +249,7 @@ void PhysicsWorld2D::Detach(Collider2D& collider) {
     owner.ApplyMass();
     return;
   }
-  if (state->fluid.Count() > 0) ForgetFluidTouchesOf(collider);
+  ForgetFluidTouchesOf(collider);
   Rigidbody2D* owner = collider.body;
   b2Body* target = owner ? owner->body : state->staticBody;
   for (b2Fixture* fixture : collider.fixtures) target->DestroyFixture(fixture);

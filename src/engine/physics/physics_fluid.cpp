@@ -73,9 +73,12 @@ void PhysicsWorld2D::ClassifyBodies() {
     }
   }
   detail::FluidSolver& fluid = state->fluid;
+  // A flowing body keeps its circle (losing or adding a shape moves it at once), so only what can change
+  // without the physics hearing of it is looked at here.
   for (std::size_t i = fluid.Count(); i-- > 0;) {
     Rigidbody2D* rb = fluid.owners[i];
-    if (!IsFluidCandidate(*rb)) MoveToBox2D(*rb);
+    if (rb->gameObject().layer() != state->fluidLayer || rb->type != RigidbodyType2D::Dynamic)
+      MoveToBox2D(*rb);
   }
 }
 

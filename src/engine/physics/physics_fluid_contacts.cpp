@@ -147,6 +147,7 @@ void PhysicsWorld2D::FluidTouchBegin(std::size_t slot, Collider2D& other, bool t
   if (touches.count == detail::kFluidTouchCapacity) return;  // the rest wait for a free place
   touches.seenMask |= static_cast<std::uint8_t>(1u << touches.count);
   touches.with[touches.count++] = &other;
+  ++other.fluidTouches;
   Collider2D& particle = *state->fluid.colliders[slot];
   const detail::ContactPairKey key = detail::MakePairKey(particle.Id(), other.Id());
   detail::ContactPair& pair = state->pairs.FindOrInsert(key);
@@ -173,6 +174,7 @@ void PhysicsWorld2D::FluidTouchBegin(std::size_t slot, Collider2D& other, bool t
 }
 
 void PhysicsWorld2D::FluidTouchEnd(Collider2D& particle, Collider2D& other) {
+  --other.fluidTouches;
   const detail::ContactPairKey key = detail::MakePairKey(particle.Id(), other.Id());
   detail::ContactPair* pair = state->pairs.Find(key);
   if (!pair) return;
@@ -199,7 +201,7 @@ void PhysicsWorld2D::EndFluidTouches(std::size_t slot) {
 // A shape leaving the simulation ends its touches with particles now, while both still exist.
 void PhysicsWorld2D::ForgetFluidTouchesOf(const Collider2D& collider) {
   detail::FluidSolver& fluid = state->fluid;
-  for (std::size_t i = 0; i < fluid.Count(); ++i) {
+  for (std::size_t i = 0; i < fluid.Count() && collider.fluidTouches > 0; ++i) {
     detail::FluidTouches& touches = fluid.touches[i];
     std::uint8_t kept = 0;
     for (std::uint8_t t = 0; t < touches.count; ++t) {

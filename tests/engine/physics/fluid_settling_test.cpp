@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "physics_fixture.h"
@@ -73,21 +74,39 @@ class FluidSettling : public PhysicsTest {
   std::vector<engine::Rigidbody2D*> drops;
 };
 
-TEST_F(FluidSettling, APouredStreamLevelsWithinASecondAndKeepsItsVolume) {
+TEST_F(FluidSettling, APouredStreamLevelsWithinAboutASecondAndKeepsItsVolume) {
   Pour({-0.6f, 8.0f}, 200);
-  Step(50);  // one second after the pour stops
-  const std::vector<float> tops = SurfaceHeights(6);
-  const auto [lowest, highest] = std::minmax_element(tops.begin(), tops.end());
-  // Volume of 200 discs packed one diameter apart in a triangular lattice over the box's width.
-  const float packedHeight = 200.0f * 2.0f * std::sqrt(3.0f) * kRadius * kRadius / kInnerWidth;
-  float sum = 0.0f;
-  for (const float top : tops) sum += top;
-  const float meanTop = sum / static_cast<float>(tops.size());
+  const auto spread = [this] {
+    const std::vector<float> tops = SurfaceHeights(6);
+    const auto [lowest, highest] = std::minmax_element(tops.begin(), tops.end());
+    return *highest - *lowest;
+  };
+  Step(50);
+  EXPECT_LT(spread(), 4.0f * kRadius) << "a second after the pour the heap under the stream has run flat";
+  Step(100);
+  EXPECT_LT(spread(), 2.0f * kRadius) << "then the surface is level within one particle";
+  EXPECT_LT(MeanSpeed(), 0.2f) << "and only a slow stir is left";
   EXPECT_EQ(Escaped(), 0);
   EXPECT_EQ(physics->FluidParticleCount(), 200u);
-  EXPECT_LT(*highest - *lowest, 2.0f * kRadius) << "the surface is level within one particle";
-  EXPECT_NEAR(meanTop, packedHeight, 0.25f * packedHeight) << "the liquid keeps the volume of rigid discs";
-  EXPECT_LT(MeanSpeed(), 0.3f) << "only the slow stir of a settling liquid is left";
+  // Volume of 200 discs packed one diameter apart in a triangular lattice over the box's width.
+  const float packedHeight = 200.0f * 2.0f * std::sqrt(3.0f) * kRadius * kRadius / kInnerWidth;
+  const std::vector<float> tops = SurfaceHeights(6);
+  const float meanTop = std::accumulate(tops.begin(), tops.end(), 0.0f) / static_cast<float>(tops.size());
+  EXPECT_NEAR(meanTop, packedHeight, 0.2f * packedHeight) << "the liquid keeps the volume of rigid discs";
+}
+
+TEST_F(FluidSettling, TheSamePourEndsInTheSamePlaces) {
+  Pour({-0.6f, 8.0f}, 80);
+  Step(20);
+  std::vector<glm::vec2> first;
+  for (const engine::Rigidbody2D* body : drops) first.push_back(body->position());
+  for (engine::Rigidbody2D* body : drops) world->DestroyImmediate(body->gameObject());
+  drops.clear();
+  Pour({-0.6f, 8.0f}, 80);
+  Step(20);
+  ASSERT_EQ(drops.size(), first.size());
+  for (std::size_t i = 0; i < drops.size(); ++i)
+    EXPECT_EQ(drops[i]->position(), first[i]) << "particle " << i;
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ void FluidSolver::BuildGrid() {
   bucketMask = buckets - 1;
   bucketStart.assign(buckets + 1, 0);
   sorted.resize(owners.size());
+  sortedCell.resize(owners.size());
+  sortedPosition.resize(owners.size());
   for (std::size_t i = 0; i < owners.size(); ++i) {
     if (!enabled[i]) continue;
     const int cx = CellOf(position[i].x);
@@ -113,7 +115,10 @@ void FluidSolver::BuildGrid() {
     const std::int64_t key = cellOfParticle[i];
     const std::uint32_t bucket =
         BucketOf(static_cast<int>(key >> 32), static_cast<int>(static_cast<std::uint32_t>(key)));
-    sorted[bucketCursor[bucket]++] = static_cast<std::uint32_t>(i);
+    const std::uint32_t at = bucketCursor[bucket]++;
+    sorted[at] = static_cast<std::uint32_t>(i);
+    sortedCell[at] = key;
+    sortedPosition[at] = position[i];
   }
   gridValid = true;
 }
@@ -122,28 +127,33 @@ void FluidSolver::RebuildGrid() {
   BuildGrid();
 }
 
-// Each pair once (lower slot first), from the 3 x 3 cells around each particle.
+// Each pair once: a particle meets the later particles of its own cell and every particle of the four
+// cells ahead of it (right, and the row above), so no pair is found twice.
 void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
   pairs.clear();
   const float reachSquared = smoothing * smoothing;
+  constexpr int kAhead[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
   for (std::size_t i = 0; i < owners.size(); ++i) {
     if (!enabled[i]) continue;
     const glm::vec2 p = position[i];
-    const int cx = CellOf(p.x);
-    const int cy = CellOf(p.y);
+    const std::int64_t own = cellOfParticle[i];
+    const int cx = static_cast<int>(own >> 32);
+    const int cy = static_cast<int>(static_cast<std::uint32_t>(own));
     const std::uint32_t mask = layerMasks[layer[i]];
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        const std::int64_t cell = CellKey(cx + dx, cy + dy);
-        const std::uint32_t bucket = BucketOf(cx + dx, cy + dy);
-        for (std::uint32_t at = bucketStart[bucket]; at < bucketStart[bucket + 1]; ++at) {
-          const std::uint32_t j = sorted[at];
-          if (j <= i || cellOfParticle[j] != cell) continue;
-          if ((mask & (1u << layer[j])) == 0) continue;
-          const glm::vec2 d = position[j] - p;
-          if (glm::dot(d, d) < reachSquared) pairs.push_back({static_cast<std::uint32_t>(i), j});
-        }
+    const auto meet = [&](std::uint32_t bucket, std::int64_t cell, std::uint32_t after) {
+      // Cells and positions are read in grid order, next to each other; the slot only for a hit.
+      for (std::uint32_t at = bucketStart[bucket]; at < bucketStart[bucket + 1]; ++at) {
+        if (sortedCell[at] != cell) continue;
+        const glm::vec2 d = sortedPosition[at] - p;
+        if (glm::dot(d, d) >= reachSquared) continue;
+        const std::uint32_t j = sorted[at];
+        if (j < after || (mask & (1u << layer[j])) == 0) continue;
+        pairs.push_back({static_cast<std::uint32_t>(i), j, 0.0f, {}});
       }
+    };
+    meet(BucketOf(cx, cy), own, static_cast<std::uint32_t>(i) + 1);
+    for (const auto& step : kAhead) {
+      meet(BucketOf(cx + step[0], cy + step[1]), CellKey(cx + step[0], cy + step[1]), 0);
     }
   }
 }
@@ -155,9 +165,14 @@ void FluidSolver::Relax() {
   std::fill(nearDensity.begin(), nearDensity.end(), 0.0f);
   displacement.resize(owners.size(), glm::vec2(0.0f));
   const float inverseReach = 1.0f / smoothing;
-  for (const Pair& pair : pairs) {
-    const float distance = glm::length(position[pair.b] - position[pair.a]);
+  for (Pair& pair : pairs) {
+    const glm::vec2 d = position[pair.b] - position[pair.a];
+    const float distance = glm::length(d);
     const float w = std::max(0.0f, 1.0f - distance * inverseReach);
+    pair.w = w;
+    pair.direction = distance > kTinyDistance
+                         ? d / distance
+                         : glm::vec2((pair.a & 1u) != 0 ? 1.0f : -1.0f, 0.0f);  // stacked: any side
     const float w2 = w * w;
     density[pair.a] += w2;
     density[pair.b] += w2;
@@ -169,33 +184,29 @@ void FluidSolver::Relax() {
   const float maxPush = tuning.maxPushPerRadius * maxRadius;
   const float attraction = -tuning.attraction * k;
   for (const Pair& pair : pairs) {
-    const glm::vec2 d = position[pair.b] - position[pair.a];
-    const float distance = glm::length(d);
-    if (distance >= smoothing) continue;
-    const float w = 1.0f - distance * inverseReach;
+    const float w = pair.w;
+    if (w <= 0.0f) continue;
     const float pressure =
         std::max(attraction, k * (0.5f * (density[pair.a] + density[pair.b]) - restDensity));
     const float nearPressure = kNear * 0.5f * (nearDensity[pair.a] + nearDensity[pair.b]);
     // Capped, so a crowd (a stream squeezed at the spout) spreads over several steps instead of exploding.
     const float push = std::min(pressure * w + nearPressure * w * w, maxPush);
-    const glm::vec2 direction =
-        distance > kTinyDistance ? d / distance
-                                 : glm::vec2((pair.a & 1u) != 0 ? 1.0f : -1.0f, 0.0f);  // stacked: any side
     const bool frozenA = frozenAxes[pair.a] == 3;
     const bool frozenB = frozenAxes[pair.b] == 3;
     if (frozenA && frozenB) continue;
     const float shareA = frozenA ? 0.0f : (frozenB ? 1.0f : 0.5f);
-    const glm::vec2 shift = direction * push;
+    const glm::vec2 shift = pair.direction * push;
     displacement[pair.a] -= shift * shareA;
     displacement[pair.b] += shift * (1.0f - shareA);
   }
   // All pairs push from the same positions; a particle moves at most maxStep per pass, so a crowd
   // spreads over a few steps instead of flinging its middle.
   const float maxStep = tuning.maxStepPerRadius * maxRadius;
+  const float maxStepSquared = maxStep * maxStep;
   for (std::size_t i = 0; i < displacement.size(); ++i) {
     const glm::vec2 shift = displacement[i];
-    const float length = glm::length(shift);
-    position[i] += length > maxStep ? shift * (maxStep / length) : shift;
+    const float lengthSquared = glm::dot(shift, shift);
+    position[i] += lengthSquared > maxStepSquared ? shift * (maxStep / std::sqrt(lengthSquared)) : shift;
     displacement[i] = glm::vec2(0.0f);
   }
 }
@@ -237,22 +248,26 @@ void FluidSolver::MoveAndRelax(float dt, glm::vec2 gravity, std::span<const std:
 
 void FluidSolver::FinishVelocities(float dt) {
   const float inverseDt = 1.0f / dt;
+  const float calmSquared = tuning.calmSpeed * tuning.calmSpeed;
+  const float calmKeep = 1.0f - tuning.calmDamping;
   for (std::size_t i = 0; i < owners.size(); ++i) {
     if (!enabled[i]) continue;
     if ((frozenAxes[i] & 1u) != 0) position[i].x = previous[i].x;
     if ((frozenAxes[i] & 2u) != 0) position[i].y = previous[i].y;
-    velocity[i] = (position[i] - previous[i]) * inverseDt;
+    glm::vec2 v = (position[i] - previous[i]) * inverseDt;
+    // Slow motion inside the liquid is mostly slosh and solver noise: let it die within a second, while
+    // a stream or a splash keeps its speed.
+    if (glm::dot(v, v) < calmSquared) v *= calmKeep;
+    velocity[i] = v;
   }
-  const float inverseReach = 1.0f / smoothing;
+  // Weights of the last relaxation pass: the particles have moved a little since, which viscosity
+  // does not notice.
   for (const Pair& pair : pairs) {
-    const glm::vec2 d = position[pair.b] - position[pair.a];
-    const float distance = glm::length(d);
-    if (distance >= smoothing || distance <= kTinyDistance) continue;
-    const float w = 1.0f - distance * inverseReach;
+    const float w = pair.w;
+    if (w <= 0.0f) continue;
     // Neighbours share their relative motion: approach and parting alike, so ripples die out.
     const glm::vec2 relative = velocity[pair.b] - velocity[pair.a];
-    const float speed = glm::length(relative);
-    const float share = std::min(0.5f, w * (tuning.viscosityLinear + tuning.viscosityQuadratic * speed));
+    const float share = std::min(0.5f, w * tuning.viscosity);
     const glm::vec2 impulse = -relative * (share * 0.5f);
     velocity[pair.a] -= impulse;
     velocity[pair.b] += impulse;

@@ -48,9 +48,10 @@ struct FluidTuning {
   float smoothingPerRadius = 4.0f;  ///< interaction reach h in particle radii
   float stiffness = 0.3f;           ///< pressure push per unit of excess density, as a share of h
   float nearStiffness = 0.02f;      ///< push that keeps neighbours apart at any density
-  float viscosityLinear = 0.5f;     ///< damping of approach speed between neighbours
-  float viscosityQuadratic = 0.02f;
+  float viscosity = 1.2f;           ///< share of their relative motion close neighbours even out per step
   int relaxationPasses = 2;
+  float calmSpeed = 1.0f;             ///< below this speed a particle is calmed...
+  float calmDamping = 0.1f;           ///< ...losing this share of its speed per step
   float attraction = 1.0f;            ///< how far below rest density pressure may pull, times stiffness
   float restSpacingPerRadius = 2.2f;  ///< distance between settled neighbours
   float maxPushPerRadius = 0.1f;      ///< largest push one pair gives in one pass, in particle radii
@@ -104,6 +105,8 @@ class FluidSolver {
   struct Pair {
     std::uint32_t a;
     std::uint32_t b;
+    float w;              // 1 - distance / reach, at the last relaxation pass
+    glm::vec2 direction;  // from a to b, at the last relaxation pass
   };
   void BuildGrid();
   void FindPairs(std::span<const std::uint32_t> layerMasks);
@@ -119,7 +122,9 @@ class FluidSolver {
   std::uint32_t bucketMask = 0;
   std::vector<std::uint32_t> bucketStart;  // bucket b holds sorted[bucketStart[b] .. bucketStart[b + 1])
   std::vector<std::uint32_t> bucketCursor;
-  std::vector<std::uint32_t> sorted;
+  std::vector<std::uint32_t> sorted;         // slots in grid order
+  std::vector<std::int64_t> sortedCell;      // their cells, in grid order
+  std::vector<glm::vec2> sortedPosition;     // their positions at the build, in grid order
   std::vector<std::int64_t> cellOfParticle;  // cell key at the last build
   std::vector<Pair> pairs;
   std::vector<float> density;
