@@ -161,6 +161,7 @@ void App::RegisterScenes() {
   w.scenes().Register(4, "Level", [this](engine::World& scene) {
     LevelRunHooks hooks;
     hooks.levels = options.levels;
+    hooks.plan.pourSeconds *= options.pourScale;
     hooks.onResult = [](int level, float result) {
       std::printf("level %d result %.1f\n", level, static_cast<double>(result));
       std::fflush(stdout);

@@ -52,8 +52,8 @@ struct FluidTuning {
   int relaxationPasses = 2;
   float calmSpeed = 1.0f;             ///< below this speed a particle is calmed...
   float calmDamping = 0.1f;           ///< ...losing this share of its speed per step
-  float attraction = 1.0f;            ///< how far below rest density pressure may pull, times stiffness
-  float restSpacingPerRadius = 2.2f;  ///< distance between settled neighbours
+  float attraction = 0.0f;            ///< how far below rest density pressure may pull, times stiffness
+  float restSpacingPerRadius = 2.0f;  ///< distance between settled neighbours
   float maxPushPerRadius = 0.1f;      ///< largest push one pair gives in one pass, in particle radii
   float maxStepPerRadius = 0.25f;     ///< largest move one relaxation pass gives a particle
                                       ///< one pair gives in one pass, in particle radii
