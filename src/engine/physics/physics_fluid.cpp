@@ -17,6 +17,9 @@
 namespace engine {
 namespace {
 
+constexpr std::size_t kReceiverRoom = 64;  // components told of one contact, nested deliveries included
+constexpr std::size_t kFixtureRoom = 32;   // shapes around one particle
+
 std::uint8_t FrozenAxesOf(RigidbodyConstraints2D constraints) noexcept {
   std::uint8_t axes = 0;
   if (HasConstraint(constraints, RigidbodyConstraints2D::FreezePositionX)) axes |= 1u;
@@ -49,6 +52,21 @@ void PhysicsWorld2D::SetFluidLayer(int layer) {
 
 int PhysicsWorld2D::fluidLayer() const noexcept {
   return state->fluidLayer;
+}
+
+void PhysicsWorld2D::ReserveFluidParticles(std::size_t count) {
+  const std::size_t total = state->fluid.Count() + count;
+  state->fluid.Reserve(total);
+  // A particle touches its cup, a removal area and a few neighbours at most.
+  state->pairs.Reserve(total * 4);
+  state->dirtyPairs.reserve(total * 4);
+  state->deliveringPairs.reserve(total * 4);
+  state->removalPairs.reserve(total);
+  // Activated particles join as Box2D bodies for the moment before their first step.
+  state->bodies.reserve(state->bodies.size() + count);
+  state->colliders.reserve(state->colliders.size() + count);
+  state->receivers.reserve(std::max<std::size_t>(state->receivers.capacity(), kReceiverRoom));
+  state->fixtureScratch.reserve(std::max<std::size_t>(state->fixtureScratch.capacity(), kFixtureRoom));
 }
 
 std::size_t PhysicsWorld2D::FluidParticleCount() const noexcept {

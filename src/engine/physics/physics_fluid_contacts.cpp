@@ -2,6 +2,7 @@
 // recorded in the same pair table as Box2D's contacts, and queries that see the particles.
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/detail/physics_state.h"
@@ -61,8 +62,61 @@ glm::vec2 CarriedBy(const b2Body& body, glm::vec3 then, glm::vec2 before) {
 
 void PhysicsWorld2D::CollideFluid(float dt) {
   detail::FluidSolver& fluid = state->fluid;
+  for (detail::FluidTouches& touches : fluid.touches) touches.seenMask = 0;
+  TouchNeighbours();
   for (std::size_t i = 0; i < fluid.Count(); ++i) {
     if (fluid.enabled[i]) CollideParticle(i, dt);
+  }
+  // Touches not found again in this step have ended.
+  for (std::size_t i = 0; i < fluid.Count(); ++i) {
+    detail::FluidTouches& touches = fluid.touches[i];
+    std::uint8_t kept = 0;
+    for (std::uint8_t t = 0; t < touches.count; ++t) {
+      if ((touches.seenMask & (1u << t)) == 0) {
+        FluidTouchEnd(*fluid.colliders[i], *touches.with[t]);
+        continue;
+      }
+      touches.with[kept++] = touches.with[t];
+    }
+    touches.count = kept;
+    touches.seenMask = 0;
+  }
+}
+
+// Particles touching each other raise collision events like any two bodies. The touch is kept by the
+// particle with the smaller id; it ends only once the two are a quarter of a diameter apart, so resting
+// neighbours do not flicker between touching and not.
+void PhysicsWorld2D::TouchNeighbours() {
+  detail::FluidSolver& fluid = state->fluid;
+  constexpr float kTouch = 1.05f;  // settled neighbours sit one diameter apart: they touch
+  constexpr float kLetGo = 1.25f;
+  fluid.ForEachPair([&](std::uint32_t a, std::uint32_t b) {
+    const glm::vec2 d = fluid.position[b] - fluid.position[a];
+    const float reach = fluid.radius[a] + fluid.radius[b];
+    const float distanceSquared = glm::dot(d, d);
+    if (distanceSquared >= reach * reach * kLetGo * kLetGo) return;
+    Collider2D& colliderA = *fluid.colliders[a];
+    Collider2D& colliderB = *fluid.colliders[b];
+    const bool aKeeps = detail::PackId(colliderA.Id()) < detail::PackId(colliderB.Id());
+    const std::uint32_t keeper = aKeeps ? a : b;
+    const std::uint32_t other = aKeeps ? b : a;
+    Collider2D& otherCollider = aKeeps ? colliderB : colliderA;
+    if (distanceSquared >= reach * reach * kTouch * kTouch) {
+      KeepFluidTouch(keeper, otherCollider);
+      return;
+    }
+    const float distance = std::sqrt(distanceSquared);
+    const glm::vec2 normal = distance > 1e-6f ? (fluid.position[keeper] - fluid.position[other]) / distance
+                                              : glm::vec2(0.0f, 1.0f);
+    const glm::vec2 point = fluid.position[keeper] - normal * fluid.radius[keeper];
+    FluidTouchBegin(keeper, otherCollider, false, point, normal, fluid.velocity[other]);
+  });
+}
+
+void PhysicsWorld2D::KeepFluidTouch(std::size_t slot, const Collider2D& other) {
+  detail::FluidTouches& touches = state->fluid.touches[slot];
+  for (std::uint8_t t = 0; t < touches.count; ++t) {
+    if (touches.with[t] == &other) touches.seenMask |= static_cast<std::uint8_t>(1u << t);
   }
 }
 
@@ -79,8 +133,6 @@ void PhysicsWorld2D::CollideParticle(std::size_t slot, float dt) {
   box.upperBound = detail::ToB2(glm::max(at, from) + glm::vec2(r));
   FixtureCollector collector(state->fixtureScratch);
   state->world.QueryAABB(&collector, box);
-  detail::FluidTouches& touches = fluid.touches[slot];
-  touches.seenMask = 0;
   b2CircleShape circle;
   circle.m_radius = r;
   for (b2Fixture* fixture : state->fixtureScratch) {
@@ -121,17 +173,6 @@ void PhysicsWorld2D::CollideParticle(std::size_t slot, float dt) {
     }
     FluidTouchBegin(slot, other, false, point, normal, bodyVelocity);
   }
-  // Touches not found again in this step have ended.
-  std::uint8_t kept = 0;
-  for (std::uint8_t t = 0; t < touches.count; ++t) {
-    if ((touches.seenMask & (1u << t)) == 0) {
-      FluidTouchEnd(particle, *touches.with[t]);
-      continue;
-    }
-    touches.with[kept++] = touches.with[t];
-  }
-  touches.count = kept;
-  touches.seenMask = 0;
 }
 
 // Records a touch found in this step; a new one goes into the pair table like a Box2D contact begin.
@@ -189,12 +230,13 @@ void PhysicsWorld2D::FluidTouchEnd(Collider2D& particle, Collider2D& other) {
 // The particle leaves the simulation: every touch ends now, triggers hear their exit at once.
 void PhysicsWorld2D::EndFluidTouches(std::size_t slot) {
   detail::FluidTouches& touches = state->fluid.touches[slot];
-  if (touches.count == 0) return;
+  if (touches.count == 0 && state->fluid.colliders[slot]->fluidTouches == 0) return;
   Collider2D& particle = *state->fluid.colliders[slot];
   const std::size_t mark = BeginRemoval();
   for (std::uint8_t t = 0; t < touches.count; ++t) FluidTouchEnd(particle, *touches.with[t]);
   touches.count = 0;
   touches.seenMask = 0;
+  ForgetFluidTouchesOf(particle);  // touches its neighbours keep
   EndRemoval(mark);
 }
 

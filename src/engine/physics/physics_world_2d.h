@@ -85,6 +85,9 @@ class PhysicsWorld2D final : public WorldSystem {
   /// and collider surface; -1 simulates every body with Box2D.
   void SetFluidLayer(int layer);
   [[nodiscard]] int fluidLayer() const noexcept;
+  /// Makes room for `count` more liquid particles than flow now (arrays, grid, contact tables), so that
+  /// switching them on later allocates nothing. A particle pool calls it when it is built.
+  void ReserveFluidParticles(std::size_t count);
   /// Bodies the liquid solver simulates now.
   [[nodiscard]] std::size_t FluidParticleCount() const noexcept;
 
@@ -145,6 +148,8 @@ class PhysicsWorld2D final : public WorldSystem {
   void PullFluidPoses();
   void CollideFluid(float dt);
   void CollideParticle(std::size_t slot, float dt);
+  void TouchNeighbours();
+  void KeepFluidTouch(std::size_t slot, const Collider2D& other);
   void FluidTouchBegin(std::size_t slot, Collider2D& other, bool trigger, glm::vec2 point, glm::vec2 normal,
                        glm::vec2 otherVelocity);
   void FluidTouchEnd(Collider2D& particle, Collider2D& other);

@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::uint32_t kMinBuckets = 64;
 constexpr float kTinyDistance = 1e-6f;
+constexpr std::size_t kPairsPerParticle = 12;  // a squeezed crowd; settled liquid has about seven
+constexpr float kViscousDensity = 0.25f;       // share of rest density from which a particle is in the liquid
 
 // Density a particle sees inside a settled body of liquid: a triangular lattice one diameter apart.
 float LatticeDensity(float spacing, float smoothing, float nearShare) {
@@ -29,6 +31,38 @@ float LatticeDensity(float spacing, float smoothing, float nearShare) {
 }
 
 }  // namespace
+
+void FluidSolver::Reserve(std::size_t count) {
+  const auto room = [count](auto& list) { list.reserve(std::max(list.capacity(), count)); };
+  room(position);
+  room(previous);
+  room(velocity);
+  room(pendingImpulse);
+  room(radius);
+  room(mass);
+  room(gravityScale);
+  room(drag);
+  room(layer);
+  room(frozenAxes);
+  room(enabled);
+  room(touches);
+  room(owners);
+  room(colliders);
+  room(cachedScale);
+  room(cachedParent);
+  room(cellOfParticle);
+  room(sorted);
+  room(sortedCell);
+  room(sortedPosition);
+  room(density);
+  room(nearDensity);
+  room(displacement);
+  std::uint32_t buckets = kMinBuckets;
+  while (buckets < count * 2) buckets *= 2;
+  bucketStart.reserve(std::max<std::size_t>(bucketStart.capacity(), buckets + 1));
+  bucketCursor.reserve(std::max<std::size_t>(bucketCursor.capacity(), buckets));
+  pairs.reserve(std::max(pairs.capacity(), count * kPairsPerParticle));
+}
 
 std::size_t FluidSolver::Add(const FluidParticleDef& def) {
   const std::size_t slot = owners.size();
@@ -183,12 +217,14 @@ void FluidSolver::Relax() {
   const float kNear = tuning.nearStiffness * smoothing;
   const float maxPush = tuning.maxPushPerRadius * maxRadius;
   const float attraction = -tuning.attraction * k;
+  const float restW = 1.0f - tuning.restSpacingPerRadius * maxRadius * inverseReach;
   for (const Pair& pair : pairs) {
     const float w = pair.w;
     if (w <= 0.0f) continue;
     const float pressure =
         std::max(attraction, k * (0.5f * (density[pair.a] + density[pair.b]) - restDensity));
-    const float nearPressure = kNear * 0.5f * (nearDensity[pair.a] + nearDensity[pair.b]);
+    // Neighbours farther apart than they settle do not push: two lone drops never drive each other off.
+    const float nearPressure = w > restW ? kNear * 0.5f * (nearDensity[pair.a] + nearDensity[pair.b]) : 0.0f;
     // Capped, so a crowd (a stream squeezed at the spout) spreads over several steps instead of exploding.
     const float push = std::min(pressure * w + nearPressure * w * w, maxPush);
     const bool frozenA = frozenAxes[pair.a] == 3;
@@ -262,9 +298,11 @@ void FluidSolver::FinishVelocities(float dt) {
   }
   // Weights of the last relaxation pass: the particles have moved a little since, which viscosity
   // does not notice.
+  // Only inside the liquid: two lone drops in the air keep their own speeds until they meet.
+  const float crowded = kViscousDensity * restDensity;
   for (const Pair& pair : pairs) {
     const float w = pair.w;
-    if (w <= 0.0f) continue;
+    if (w <= 0.0f || density[pair.a] < crowded || density[pair.b] < crowded) continue;
     // Neighbours share their relative motion: approach and parting alike, so ripples die out.
     const glm::vec2 relative = velocity[pair.b] - velocity[pair.a];
     const float share = std::min(0.5f, w * tuning.viscosity);

@@ -19,7 +19,7 @@ namespace engine::detail {
 
 inline constexpr std::size_t kNoFluidSlot = std::numeric_limits<std::size_t>::max();
 /// Colliders one particle can touch at once (triggers and solid shapes together).
-inline constexpr std::size_t kFluidTouchCapacity = 6;
+inline constexpr std::size_t kFluidTouchCapacity = 8;
 
 /// Colliders a particle overlaps now, in the order it first touched them.
 struct FluidTouches {
@@ -68,6 +68,8 @@ class FluidSolver {
   /// into `slot`, or null.
   Rigidbody2D* Remove(std::size_t slot);
   [[nodiscard]] std::size_t Count() const noexcept { return owners.size(); }
+  /// Room for `count` particles and their neighbour pairs, so that adding up to that many allocates nothing.
+  void Reserve(std::size_t count);
 
   /// Advances every enabled particle by `dt`: gravity, drag, motion, pressure and viscosity. Collisions
   /// with shapes around are the caller's, between MoveAndRelax and FinishVelocities.
@@ -77,6 +79,11 @@ class FluidSolver {
   /// Rebuilds the grid on the current positions, for queries between steps.
   void RebuildGrid();
 
+  /// Calls `visit(a, b)` for every pair of neighbours found in the last step.
+  template <class Visit>
+  void ForEachPair(const Visit& visit) const {
+    for (const Pair& pair : pairs) visit(pair.a, pair.b);
+  }
   /// Calls `visit(slot)` for every enabled particle whose circle overlaps the box [lo, hi].
   template <class Visit>
   void ForEachInBox(glm::vec2 lo, glm::vec2 hi, const Visit& visit) const;
