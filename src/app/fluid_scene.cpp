@@ -2,10 +2,12 @@
 
 #include "app/showcase_scene.h"
 #include "app/showcase_ui.h"
+#include "engine/physics/physics_world_2d.h"
 #include "engine/physics/polygon_collider_2d.h"
 #include "engine/resources/resources.h"
 #include "engine/routine/behaviour.h"
 #include "engine/scene/world.h"
+#include "fluid/fluid_names.h"
 #include "fluid/fluid_templates.h"
 #include "fluid/fluxon_spawner.h"
 #include "fluid/render/liquid_rendering.h"
@@ -49,6 +51,9 @@ class PourSequence final : public engine::Behaviour {
 void BuildFluidScene(engine::World& world) {
   BuildShopWorld(world);
   RegisterFluidTemplates(world.resources());
+  // The liquid flows as in the game scene.
+  if (engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Of(world))
+    physics->SetFluidLayer(fluid::kLiquidLayer);
   if (engine::GameObject* cup = world.Find("Cup")) {
     cup->AddComponent<engine::PolygonCollider2D>().SetPoints(GlassOutline());
     // An open cup: the lid goes on only when the drink is done.

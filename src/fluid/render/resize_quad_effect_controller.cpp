@@ -39,8 +39,16 @@ void ResizeQuadEffectController::OnDestroy() {
   if (instance.Get() == this) instance.Reset();
 }
 
+// Without a quad, the scene is searched (and the fault logged) once, not for every particle of every frame;
+// a quad made later makes itself the instance when it wakes.
 void ResizeQuadEffectController::setMinMaxParticlePosition(glm::vec3 position, float particleRadius) {
-  if (!instance) RebuildTextures(-1);
+  if (!instance) {
+    const engine::World* current = &engine::World::Current();
+    if (searchedWithoutQuad != current) {
+      searchedWithoutQuad = current;
+      RebuildTextures(-1);
+    }
+  }
   ResizeQuadEffectController* quad = instance.Get();
   if (!quad) return;  // no quad in the scene: nothing to fit
   quad->minX = std::min(quad->minX, position.x);

@@ -96,7 +96,8 @@ class ResizeQuadEffectController : public engine::Component {
   void RefreshView();
   [[nodiscard]] engine::MeshRenderer* QuadRenderer();
 
-  inline static engine::Ref<ResizeQuadEffectController> instance;  // weak: clears itself when destroyed
+  inline static engine::Ref<ResizeQuadEffectController> instance;    // weak: clears itself when destroyed
+  inline static const engine::World* searchedWithoutQuad = nullptr;  // the world last searched for a quad
   std::shared_ptr<engine::RenderTexture> effectImage;
   std::shared_ptr<engine::RenderTexture> backgroundImage;
   engine::Ref<engine::MeshRenderer> meshFilter;

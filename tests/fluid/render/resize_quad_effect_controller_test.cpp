@@ -210,6 +210,19 @@ TEST_F(ResizeQuadTest, AReportWithoutAnInstanceAdoptsTheFirstQuad) {
   EXPECT_NE(second.effectTexture(), nullptr);
 }
 
+TEST_F(ResizeQuadTest, LiquidWithoutAQuadLogsOneLineNotOnePerParticle) {
+  AddMainCamera(kPortrait);
+  const dm::test::CapturedLog log;
+  for (int frame = 0; frame < 3; ++frame) {
+    for (int particle = 0; particle < 50; ++particle) {
+      ResizeQuadEffectController::setMinMaxParticlePosition({0.1f * particle, 0.0f, 0.0f}, 0.1f);
+    }
+    RenderFrame();
+  }
+  EXPECT_EQ(ResizeQuadEffectController::Instance(), nullptr);
+  EXPECT_EQ(log.Count("error", "no EffectQuad"), 1u);
+}
+
 TEST_F(ResizeQuadTest, SetSortingOrdersTheQuadRenderer) {
   ResizeQuadEffectController& quad = Build();
   quad.SetSorting(5);
