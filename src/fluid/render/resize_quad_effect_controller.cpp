@@ -31,8 +31,13 @@ void ResizeQuadEffectController::Start() {
 void ResizeQuadEffectController::Update() {
   engine::Camera* effect = cam.Get();
   if (!effect || !effect->targetTexture()) RebuildRenderTexturesAll();
-  resetMinMax();
+}
+
+// After every Update, so the quad is fitted to this frame's reports (the falling stream's leading edge
+// included), then the bounds start afresh for the next frame.
+void ResizeQuadEffectController::LateUpdate() {
   if (ResizeQuadEffectController* current = instance.Get()) current->RebuildMesh();
+  resetMinMax();
 }
 
 void ResizeQuadEffectController::OnDestroy() {

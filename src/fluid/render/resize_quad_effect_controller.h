@@ -90,6 +90,7 @@ class ResizeQuadEffectController : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:

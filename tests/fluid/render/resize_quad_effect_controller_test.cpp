@@ -223,6 +223,27 @@ TEST_F(ResizeQuadTest, LiquidWithoutAQuadLogsOneLineNotOnePerParticle) {
   EXPECT_EQ(log.Count("error", "no EffectQuad"), 1u);
 }
 
+/// Reports one particle in its Update, one unit further right every frame, as a falling stream would.
+class MovingReporter final : public engine::Component {
+ public:
+  void Update() override {
+    x += 1.0f;
+    ResizeQuadEffectController::setMinMaxParticlePosition({x, 0.0f, 0.0f}, 0.1f);
+  }
+  float x = -4.0f;
+};
+
+TEST_F(ResizeQuadTest, TheQuadFitsThisFramesReportsNotTheLastFrames) {
+  ResizeQuadEffectController& quad = Build();
+  auto& reporter = world->CreateObject("reporter").AddComponent<MovingReporter>();
+  RenderFrame();
+  RenderFrame();
+  const std::vector<glm::vec3> corners = WorldCorners(quad);
+  ASSERT_EQ(corners.size(), 4u);
+  EXPECT_NEAR(corners[0].x, reporter.x - 0.1f, 1e-4f) << "this frame's particle, one radius out";
+  EXPECT_NEAR(corners[2].x, reporter.x + 0.1f, 1e-4f);
+}
+
 TEST_F(ResizeQuadTest, SetSortingOrdersTheQuadRenderer) {
   ResizeQuadEffectController& quad = Build();
   quad.SetSorting(5);
