@@ -84,6 +84,8 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
   cli.add_option("--pour-scale", options.pourScale,
                  "the auto player pours F times the recipe's time (1.8: an overfilled cup, 0.2: too little)")
       ->check(CLI::Range(0.01f, 10.0f));
+  cli.add_option("--liquid-style", options.liquidStyle, "how the fluid scene draws its liquid")
+      ->check(CLI::IsMember({"regular", "refracting", "toon", "glossy", "refract_glossy"}));
   bool noRender = false;
   cli.add_flag("--no-render", noRender, "open no window and draw nothing (screenshots are skipped)");
   cli.add_flag("--log", options.log, "turn diagnostic logging on");

@@ -48,7 +48,15 @@ class PourSequence final : public engine::Behaviour {
 
 }  // namespace
 
-void BuildFluidScene(engine::World& world) {
+LiquidStyle LiquidStyleNamed(std::string_view name) noexcept {
+  if (name == "regular") return LiquidStyle::Regular;
+  if (name == "refracting") return LiquidStyle::Refracting;
+  if (name == "toon") return LiquidStyle::Toon;
+  if (name == "refract_glossy") return LiquidStyle::RefractGlossy;
+  return LiquidStyle::Glossy;
+}
+
+void BuildFluidScene(engine::World& world, LiquidStyle style) {
   BuildShopWorld(world);
   RegisterFluidTemplates(world.resources());
   // The liquid flows as in the game scene.
@@ -61,12 +69,14 @@ void BuildFluidScene(engine::World& world) {
   }
   LiquidLook look;
   look.sampleSize = 256;
+  look.style = style;
   BuildLiquidRendering(world, look);
   engine::GameObject& machineSpout = world.CreateObject("Spawner");
   machineSpout.transform().SetPosition(kPourOrigin);
   auto& spawner = machineSpout.AddComponent<Fluxon_Spawner>();
   spawner.DropObject = world.resources().Load(kParticleTemplatePath);
   spawner.SimulateOnAwake = false;
+  spawner.FluxonType = static_cast<Fluxon_Spawner::EnumTypes>(style);
   spawner.ParticlesTag = "Fluid";
   spawner.LifeTime = 0.0f;
   spawner.DropCount = 400;

@@ -10,7 +10,9 @@ namespace {
 constexpr std::uint32_t kMinBuckets = 64;
 constexpr float kTinyDistance = 1e-6f;
 constexpr std::size_t kPairsPerParticle = 12;  // a squeezed crowd; settled liquid has about seven
-constexpr float kViscousDensity = 0.25f;       // share of rest density from which a particle is in the liquid
+constexpr float kViscousDensity = 0.25f;
+constexpr float kDitherSine = 0.05f;       // about 3 degrees
+constexpr float kDitherCosine = 0.99875f;  // share of rest density from which a particle is in the liquid
 
 // Density a particle sees inside a settled body of liquid: a triangular lattice one diameter apart.
 float LatticeDensity(float spacing, float smoothing, float nearShare) {
@@ -204,9 +206,11 @@ void FluidSolver::Relax() {
     const float distance = glm::length(d);
     const float w = std::max(0.0f, 1.0f - distance * inverseReach);
     pair.w = w;
-    pair.direction = distance > kTinyDistance
-                         ? d / distance
-                         : glm::vec2((pair.a & 1u) != 0 ? 1.0f : -1.0f, 0.0f);  // stacked: any side
+    // Turned a little, one way or the other by pair: a column of particles exactly one above the other
+    // (a stream from a still spout) would otherwise stand like a tower of coins instead of spreading.
+    const glm::vec2 along = distance > kTinyDistance ? d / distance : glm::vec2(1.0f, 0.0f);
+    const float sine = ((pair.a + pair.b) & 1u) != 0 ? kDitherSine : -kDitherSine;
+    pair.direction = {along.x * kDitherCosine - along.y * sine, along.x * sine + along.y * kDitherCosine};
     const float w2 = w * w;
     density[pair.a] += w2;
     density[pair.b] += w2;
