@@ -244,6 +244,28 @@ TEST_F(ResizeQuadTest, TheQuadFitsThisFramesReportsNotTheLastFrames) {
   EXPECT_NEAR(corners[2].x, reporter.x + 0.1f, 1e-4f);
 }
 
+TEST_F(ResizeQuadTest, TheBackgroundIsDrawnOnlyForTheStylesThatReadIt) {
+  AddMainCamera(kPortrait);
+  dm::LiquidLook look;
+  look.style = dm::LiquidStyle::Regular;
+  ResizeQuadEffectController* quad = dm::BuildLiquidRendering(*world, look);
+  ASSERT_NE(quad, nullptr);
+  const engine::GameObject* cameraObject = world->Find("LiquidCameras/0-BGCamera");
+  ASSERT_NE(cameraObject, nullptr);
+  const auto* background = cameraObject->GetComponent<engine::Camera>();
+  const struct {
+    dm::LiquidStyle style;
+    bool drawn;
+  } cases[] = {{dm::LiquidStyle::Regular, false},      {dm::LiquidStyle::Refracting, true},
+               {dm::LiquidStyle::Toon, false},         {dm::LiquidStyle::Glossy, false},
+               {dm::LiquidStyle::RefractGlossy, true}, {dm::LiquidStyle::Regular, false}};
+  for (const auto& c : cases) {
+    MaterialOf(*quad).SetFloat(ResizeQuadEffectController::kToonId, static_cast<float>(c.style));
+    RenderFrame();
+    EXPECT_EQ(background->enabled(), c.drawn) << "style " << static_cast<int>(c.style);
+  }
+}
+
 TEST_F(ResizeQuadTest, SetSortingOrdersTheQuadRenderer) {
   ResizeQuadEffectController& quad = Build();
   quad.SetSorting(5);
