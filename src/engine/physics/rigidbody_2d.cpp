@@ -12,7 +12,7 @@
 namespace engine {
 
 Rigidbody2D::~Rigidbody2D() {
-  assert(!body && "a body is destroyed in OnDisable before its component goes");
+  assert(!body && !InFluid() && "a body is destroyed in OnDisable before its component goes");
 }
 
 void Rigidbody2D::OnEnable() {
