@@ -1,7 +1,8 @@
 // Frame cost of the liquid: a cup of N active particles stepped one physics step per frame with every
 // particle update (velocity limit, colour blend queries, trails) and the spawner's quiet update; and heap
-// allocations per frame of a steady pour. Run beside BM_PhysicsStepRawBox2D of physics_bench.cpp, whose
-// cup has the same layout, to read what the fluid package adds over bare Box2D steps.
+// allocations per frame of a steady pour. The particles are on the liquid solver, as in the game; run
+// beside BM_PhysicsStepRawBox2D of physics_bench.cpp, whose cup has the same layout, to compare with the
+// same circles as bare Box2D bodies.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "fluid/fluid_names.h"
 #include "fluid/fluid_templates.h"
 #include "fluid/fluxon_spawner.h"
 #include "fluid/metaball_particle_class.h"
@@ -101,6 +103,7 @@ struct FluidScene {
   explicit FluidScene(bool allowSleep) {
     engine::PhysicsSettings settings;
     settings.allowSleep = allowSleep;
+    settings.fluidLayer = dm::fluid::kLiquidLayer;  // the particles flow as the game's do
     physics = std::make_unique<engine::PhysicsWorld2D>(*world, settings);
     dm::RegisterFluidTemplates(world->resources());
   }

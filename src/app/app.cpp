@@ -152,11 +152,14 @@ void App::RegisterScenes() {
     AddGameManager(scene, catalogDir);
   });
   w.scenes().Register(2, "Showcase", [](engine::World& scene) { BuildShowcaseScene(scene); });
-  w.scenes().Register(3, "Fluid", [](engine::World& scene) { BuildFluidScene(scene); });
+  w.scenes().Register(3, "Fluid", [this](engine::World& scene) {
+    BuildFluidScene(scene, LiquidStyleNamed(options.liquidStyle));
+  });
   w.scenes().Register(1, "Game", [](engine::World& scene) { BuildGameScene(scene); });
   w.scenes().Register(4, "Level", [this](engine::World& scene) {
     LevelRunHooks hooks;
     hooks.levels = options.levels;
+    hooks.plan.pourSeconds *= options.pourScale;
     hooks.onResult = [](int level, float result) {
       std::printf("level %d result %.1f\n", level, static_cast<double>(result));
       std::fflush(stdout);

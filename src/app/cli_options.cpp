@@ -97,6 +97,11 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
   std::string level;
   cli.add_option("--level", level, "levels the level scene plays: N (1-35), a list N,M,... or all");
   cli.add_option("--pour", options.pour, "who pours in the level scene")->check(CLI::IsMember({"auto"}));
+  cli.add_option("--pour-scale", options.pourScale,
+                 "the auto player pours F times the recipe's time (1.8: an overfilled cup, 0.2: too little)")
+      ->check(CLI::Range(0.01f, 10.0f));
+  cli.add_option("--liquid-style", options.liquidStyle, "how the fluid scene draws its liquid")
+      ->check(CLI::IsMember({"regular", "refracting", "toon", "glossy", "refract_glossy"}));
   bool noRender = false;
   cli.add_flag("--no-render", noRender, "open no window and draw nothing (screenshots are skipped)");
   cli.add_flag("--log", options.log, "turn diagnostic logging on");

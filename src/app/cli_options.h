@@ -30,6 +30,8 @@ struct CliOptions {
   std::vector<Screenshot> screenshots;  ///< PNGs to write at given frames
   std::vector<int> levels{1};           ///< levels the "level" scene plays, in order
   std::string pour = "auto";            ///< who pours in the "level" scene: the auto player
+  float pourScale = 1.0f;               ///< the auto player pours this many times the recipe's time
+  std::string liquidStyle = "glossy";   ///< how the "fluid" scene draws its liquid
   bool render = true;                   ///< false: no window and no drawing at all
 };
 

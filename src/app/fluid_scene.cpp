@@ -3,10 +3,12 @@
 #include "app/scene_parts.h"
 #include "app/showcase_scene.h"
 #include "core/services/game_tags.h"
+#include "engine/physics/physics_world_2d.h"
 #include "engine/physics/polygon_collider_2d.h"
 #include "engine/resources/resources.h"
 #include "engine/routine/behaviour.h"
 #include "engine/scene/world.h"
+#include "fluid/fluid_names.h"
 #include "fluid/fluid_templates.h"
 #include "fluid/fluxon_spawner.h"
 #include "fluid/render/liquid_rendering.h"
@@ -47,9 +49,20 @@ class PourSequence final : public engine::Behaviour {
 
 }  // namespace
 
-void BuildFluidScene(engine::World& world) {
+LiquidStyle LiquidStyleNamed(std::string_view name) noexcept {
+  if (name == "regular") return LiquidStyle::Regular;
+  if (name == "refracting") return LiquidStyle::Refracting;
+  if (name == "toon") return LiquidStyle::Toon;
+  if (name == "refract_glossy") return LiquidStyle::RefractGlossy;
+  return LiquidStyle::Glossy;
+}
+
+void BuildFluidScene(engine::World& world, LiquidStyle style) {
   BuildShopWorld(world);
   RegisterFluidTemplates(world.resources());
+  // The liquid flows as in the game scene.
+  if (engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Of(world))
+    physics->SetFluidLayer(fluid::kLiquidLayer);
   if (engine::GameObject* cup = world.Find("Cup")) {
     cup->AddComponent<engine::PolygonCollider2D>().SetPoints(GlassOutline());
     // An open cup: the lid goes on only when the drink is done.
@@ -57,12 +70,14 @@ void BuildFluidScene(engine::World& world) {
   }
   LiquidLook look;
   look.sampleSize = 256;
+  look.style = style;
   BuildLiquidRendering(world, look);
   engine::GameObject& machineSpout = world.CreateObject("Spawner");
   machineSpout.transform().SetPosition(kPourOrigin);
   auto& spawner = machineSpout.AddComponent<Fluxon_Spawner>();
   spawner.DropObject = world.resources().Load(kParticleTemplatePath);
   spawner.SimulateOnAwake = false;
+  spawner.FluxonType = static_cast<Fluxon_Spawner::EnumTypes>(style);
   spawner.ParticlesTag = std::string(GameTags::kFluid);
   spawner.LifeTime = 0.0f;
   spawner.DropCount = 400;

@@ -21,6 +21,7 @@ void ApplyDrinkCollisionMatrix(engine::PhysicsWorld2D& physics) {
       {L::kTriggers, L::kNewTopping},   {L::kTriggers, L::kWetTopping},
   };
   for (const auto& [a, b] : meeting) physics.IgnoreLayerCollision(a, b, false);
+  physics.SetFluidLayer(L::kLiquid);
 }
 
 }  // namespace dm

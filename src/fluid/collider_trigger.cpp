@@ -14,7 +14,8 @@ void ColliderTrigger::Apply(bool filled) {
 
 bool ColliderTrigger::CheckFilled() const noexcept {
   const ColliderFiller* filler = colliderFiller.Get();
-  return filler && inArea.size() >= static_cast<std::size_t>(filler->InsidePointsCount());
+  // An empty area is never filled, even for a filler that placed no point.
+  return filler && !inArea.empty() && inArea.size() >= static_cast<std::size_t>(filler->InsidePointsCount());
 }
 
 void ColliderTrigger::Start() {

@@ -52,7 +52,8 @@ engine::Routine Fluxon_Spawner::CheckOnFill() {
       const engine::Collider2D* shape = ShapeFillCollider2D[i].Get();
       if (!shape) continue;
       const int inside = shape->OverlapCollider(filter, std::span(fillResults));
-      if (static_cast<float>(inside) < ShapeFillAccuracy * required) continue;
+      // An empty shape is never filled, even when nothing is required (no particle placed yet).
+      if (inside == 0 || static_cast<float>(inside) < ShapeFillAccuracy * required) continue;
       InvokeOnShapeFill(&Acting().gameObject(), &shape->gameObject());
       breakCheckOnFill = true;
       checkOnFillComplete = true;

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/fx/trail_renderer.h"
+#include "engine/physics/physics_world_2d.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
@@ -52,6 +53,10 @@ void Fluxon_Spawner::SetupParticles(bool spawnAfterCreated) {
   const std::int32_t slots = DropObject ? std::max(DropCount, 0) : 0;
   WaterDropsObjects.reserve(static_cast<std::size_t>(slots));
   particles.reserve(static_cast<std::size_t>(slots));
+  // The liquid's arrays and contact tables get room for the whole pool now, not one pour at a time.
+  if (engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Of(world())) {
+    physics->ReserveFluidParticles(static_cast<std::size_t>(slots));
+  }
   int layer = ParticlesLayer;
   for (std::int32_t slot = 0; slot < slots; ++slot) {
     engine::GameObject& object = world().resources().Instantiate(*DropObject, nullptr, false);

@@ -183,3 +183,26 @@ TEST(CliOptions, MistakesThatWouldRunSomethingElseStopWithAnError) {
     EXPECT_FALSE(Parse(args, options).has_value()) << Joined(args);
   }
 }
+
+TEST(CliOptions, PourScaleStretchesTheAutoPlayersPourWithinReason) {
+  struct Case {
+    std::vector<const char*> args;
+    bool stops;
+    float scale;
+  };
+  const Case cases[] = {
+      {{"drinkmix", "--scene", "level"}, false, 1.0f},    {{"drinkmix", "--pour-scale", "1.8"}, false, 1.8f},
+      {{"drinkmix", "--pour-scale", "0.2"}, false, 0.2f}, {{"drinkmix", "--pour-scale", "0"}, true, 1.0f},
+      {{"drinkmix", "--pour-scale", "-1"}, true, 1.0f},   {{"drinkmix", "--pour-scale", "100"}, true, 1.0f},
+      {{"drinkmix", "--pour-scale", "lots"}, true, 1.0f},
+  };
+  for (const Case& c : cases) {
+    CliOptions options;
+    const std::string line = Joined(c.args);
+    const auto code = Parse(c.args, options);
+    EXPECT_EQ(code.has_value(), c.stops) << line;
+    if (!code) {
+      EXPECT_FLOAT_EQ(options.pourScale, c.scale) << line;
+    }
+  }
+}

@@ -86,6 +86,42 @@ TEST_F(FillDetection, FiresOnceInTheFirstStepWithEightyCollidersUntilReArmed) {
   EXPECT_EQ(firedAtStep.size(), 2u) << "re-armed, the full cup counts again";
 }
 
+// Nothing required (a filler spawner that placed no particle, a filler with no inside point) must not
+// make an empty shape count as filled; the first particle in it does.
+TEST_F(FillDetection, AnEmptyShapeIsNeverFilledEvenWhenNothingIsRequired) {
+  physics->SetGravity({0.0f, 0.0f});
+  Fluxon_Spawner& spawner = MakeSpawner({30.0f, 0.0f});
+  spawner.FluxonEmissionType = Fluxon_Spawner::EmissionType::FillerCollider;
+  engine::BoxCollider2D& watched = Box("watched", {0.0f, 0.0f}, {4.0f, 4.0f}, true);
+  spawner.ShapeFillCollider2DCount = 1;
+  spawner.ShapeFillCollider2D = {engine::Ref<engine::Collider2D>(watched)};
+  int fired = 0;
+  spawner.OnValidateShapeFill.AddListener(spawner, [&](engine::GameObject*, engine::GameObject*) { ++fired; });
+
+  auto& emptyFiller = world->CreateObject("empty filler").AddComponent<dm::ColliderFiller>();
+  auto& area =
+      Box("area", {10.0f, 0.0f}, {4.0f, 4.0f}, true).gameObject().AddComponent<dm::ColliderTrigger>();
+  area.colliderFiller = emptyFiller;
+  area.check = true;
+  RunFrames(20);
+  ASSERT_EQ(spawner.DropsUsed, 0);
+  ASSERT_EQ(emptyFiller.InsidePointsCount(), 0);
+  EXPECT_EQ(fired, 0) << "an empty shape";
+  EXPECT_FALSE(area.CheckFilled()) << "an empty area";
+
+  for (const glm::vec2 at : {glm::vec2(0.0f, 0.0f), glm::vec2(10.0f, 0.0f)}) {
+    engine::GameObject& ball = world->CreateObject("ball");
+    ball.SetLayer(4);
+    ball.SetTag("Metaball_liquid");
+    ball.transform().SetPosition({at, 0.0f});
+    ball.AddComponent<engine::CircleCollider2D>().SetRadius(0.3f);
+    ball.AddComponent<engine::Rigidbody2D>();
+  }
+  RunFrames(3);
+  EXPECT_EQ(fired, 1) << "one particle in the shape";
+  EXPECT_TRUE(area.CheckFilled()) << "one particle in the area";
+}
+
 TEST_F(FillDetection, ReArmingAListOfAnotherLengthLeavesOnlyEmptySlots) {
   Fluxon_Spawner& spawner = PouringIntoWatchedCup();  // three shapes wanted, one given
   int fired = 0;

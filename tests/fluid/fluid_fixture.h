@@ -11,6 +11,7 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "fluid/fluid_names.h"
 #include "fluid/fluid_templates.h"
 #include "fluid/fluxon_spawner.h"
 #include "fluid/metaball_particle_class.h"
@@ -33,7 +34,7 @@ class FluidTest : public ::testing::Test {
     world.reset();
     physics.reset();
     world = std::make_unique<engine::World>();
-    physics = std::make_unique<engine::PhysicsWorld2D>(*world);
+    physics = MakePhysics(*world);
     dm::RegisterFluidTemplates(world->resources());
   }
 
@@ -82,8 +83,15 @@ class FluidTest : public ::testing::Test {
     return active;
   }
 
+  /// Physics as the game sets it up: the particles flow on the liquid solver.
+  static std::unique_ptr<engine::PhysicsWorld2D> MakePhysics(engine::World& of) {
+    engine::PhysicsSettings settings;
+    settings.fluidLayer = dm::fluid::kLiquidLayer;
+    return std::make_unique<engine::PhysicsWorld2D>(of, settings);
+  }
+
   std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
-  std::unique_ptr<engine::PhysicsWorld2D> physics = std::make_unique<engine::PhysicsWorld2D>(*world);
+  std::unique_ptr<engine::PhysicsWorld2D> physics = MakePhysics(*world);
 };
 
 }  // namespace fluid_test

@@ -63,6 +63,33 @@ TEST_F(SteadyPour, FirstPassOverAFreshPoolAllocatesLessThanOncePerParticle) {
   EXPECT_LT(allocations, static_cast<std::size_t>(poured) / 2);
 }
 
+// Counted from the pool's build: the first pour over a fresh pool, into a cup on the liquid solver,
+// allocates nothing in our physics, pool or particles. The scene's start queue still grows once when
+// the first particles start (their Start runs at their first real activation), inside the first frames.
+TEST_F(SteadyPour, EveryFrameOfTheFirstPourAllocatesNothing) {
+  if (!testing_support::AllocationCounter::Available())
+    GTEST_SKIP() << "allocations are counted through the address sanitizer";
+  Cup(8.0f, 16.0f);
+  Fluxon_Spawner& spawner = MakeSpawner({0.0f, 12.0f});
+  spawner.ParticlesTag = "Fluid";
+  spawner.Blending = true;
+  RunFrames(1);  // the spawner starts, as it has long before a player's first pour
+  spawner.SetupParticles(false);
+  spawner.ChangeColor(1, {1.0f, 0.4f, 0.2f, 1.0f});
+  spawner.SimulateSpawnWater();
+  constexpr int kStartQueueFrames = 6;
+  RunFrames(kStartQueueFrames);
+  std::vector<std::size_t> perFrame;
+  perFrame.reserve(60 * 6);
+  for (int frame = 0; frame < 60 * 6; ++frame) {
+    const testing_support::AllocationCounter count;
+    world->Frame(kFrame);
+    perFrame.push_back(count.Count());
+  }
+  EXPECT_EQ(perFrame, std::vector<std::size_t>(perFrame.size(), 0));
+  EXPECT_GT(physics->FluidParticleCount(), 90u) << "the pour is on the liquid solver";
+}
+
 TEST_F(SteadyPour, SamePourGivesTheSameParticlePositions) {
   const auto run = [this] {
     Cup(6.0f, 12.0f);

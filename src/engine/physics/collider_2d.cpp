@@ -63,6 +63,7 @@ void Collider2D::SetSharedMaterial(std::optional<PhysicsMaterial2D> value) {
 }
 
 bool Collider2D::IsSimulated() const noexcept {
+  if (attached && fluid) return body->simulated();
   if (!attached || fixtures.empty()) return false;
   return !body || body->simulated();
 }

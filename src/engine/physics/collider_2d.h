@@ -71,6 +71,7 @@ class Collider2D : public Component {
  private:
   friend class PhysicsWorld2D;
   friend class detail::OverlapCollector;
+  friend class CircleCollider2D;
 
   void SetFitted(const detail::Placement& placement) noexcept;
   [[nodiscard]] bool IsFittedTo(const detail::Placement& placement) const noexcept;
@@ -88,6 +89,8 @@ class Collider2D : public Component {
   int cachedLayer = 0;
   std::uintptr_t ancestrySignature = 0;  // parent chain when last fitted, to notice re-parenting
   bool attached = false;
+  bool fluid = false;  // the circle of a body the liquid solver simulates: no fixtures
+  int fluidTouches = 0;  // particles touching this shape now
   bool warnedNoPhysics = false;
   bool warnedBadShape = false;
   mutable std::uint32_t queryStamp = 0;

@@ -90,7 +90,13 @@ bool Collider2D::IsFittedTo(const detail::Placement& placement) const noexcept {
 }
 
 void PhysicsWorld2D::AddBody(Rigidbody2D& rb) {
-  assert(!rb.body && "Rigidbody2D already has a body");
+  CreateBox2DBody(rb);
+  ClaimColliders(rb);
+  rb.ApplyMass();
+}
+
+void PhysicsWorld2D::CreateBox2DBody(Rigidbody2D& rb) {
+  assert(!rb.body && !rb.InFluid() && "Rigidbody2D already has a body");
   const glm::vec3 pose = detail::PoseOf(rb.transform());
   b2BodyDef def;
   def.type = ToB2(rb.type);
@@ -108,16 +114,19 @@ void PhysicsWorld2D::AddBody(Rigidbody2D& rb) {
   rb.bodySlot = state->bodies.size();
   state->bodies.push_back(&rb);
   rb.syncedPose = pose;
+  rb.fluidSeenPose = {pose.x, pose.y, def.angle};
   rb.exactRadians = def.angle;
   rb.exactDegrees = pose.z;
   rb.pendingRotation.reset();
   rb.ApplyGravityScale();
-  ClaimColliders(rb);
-  rb.ApplyMass();
 }
 
 // Touches end as a removal, then colliders that stay live move to the next body up or the static body.
 void PhysicsWorld2D::RemoveBody(Rigidbody2D& rb) {
+  if (rb.InFluid()) {
+    RemoveFluidBody(rb);
+    return;
+  }
   if (!rb.body) return;
   rb.storedVelocity = detail::ToGlm(rb.body->GetLinearVelocity());
   rb.storedAngularVelocity = glm::degrees(rb.body->GetAngularVelocity());
@@ -144,6 +153,10 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D& rb) {
 }
 
 void PhysicsWorld2D::SetBodySimulated(Rigidbody2D& rb, bool simulated) {
+  if (rb.InFluid()) {
+    SetFluidSimulated(rb, simulated);
+    return;
+  }
   if (!rb.body) return;
   if (simulated) {
     PushPose(rb, detail::PoseOf(rb.transform()));
@@ -153,6 +166,7 @@ void PhysicsWorld2D::SetBodySimulated(Rigidbody2D& rb, bool simulated) {
   const std::size_t mark = BeginRemoval();
   rb.body->SetEnabled(false);
   rb.pendingRotation.reset();
+  for (const Collider2D* collider : rb.colliders) ForgetFluidTouchesOf(*collider);
   EndRemoval(mark);
 }
 
@@ -167,6 +181,7 @@ void PhysicsWorld2D::AddCollider(Collider2D& collider) {
   collider.colliderSlot = state->colliders.size();
   state->colliders.push_back(&collider);
   Rigidbody2D* body = FindBodyFor(collider, nullptr);
+  if (body && body->InFluid()) MoveToBox2D(*body);  // a second shape: the body is rigid from now on
   if (body && !body->body) return;  // that body claims it when it is enabled, later in this activation
   Attach(collider, body);
 }
@@ -222,6 +237,19 @@ void PhysicsWorld2D::BuildFixtures(Collider2D& collider) {
 
 void PhysicsWorld2D::Detach(Collider2D& collider) {
   if (!collider.attached) return;
+  if (collider.fluid) {
+    // The particle loses its only shape: its body goes on in Box2D, with nothing to collide.
+    Rigidbody2D& owner = *collider.body;
+    EndFluidTouches(owner.fluidSlot);
+    DropFluidSlot(owner);
+    collider.attached = false;
+    collider.body = nullptr;
+    std::erase(owner.colliders, &collider);
+    CreateBox2DBody(owner);
+    owner.ApplyMass();
+    return;
+  }
+  ForgetFluidTouchesOf(collider);
   Rigidbody2D* owner = collider.body;
   b2Body* target = owner ? owner->body : state->staticBody;
   for (b2Fixture* fixture : collider.fixtures) target->DestroyFixture(fixture);
@@ -265,6 +293,10 @@ void PhysicsWorld2D::Reresolve(Collider2D& collider) {
 
 void PhysicsWorld2D::Refit(Collider2D& collider) {
   if (!collider.attached) return;
+  if (collider.fluid) {
+    RefreshFluidParticle(*collider.body);
+    return;
+  }
   const std::optional<detail::Placement> placement = detail::PlacementOf(collider, collider.body);
   if (!placement) {
     Reresolve(collider);
@@ -305,6 +337,10 @@ void PhysicsWorld2D::RefitWith(Collider2D& collider, const detail::Placement& pl
 
 void PhysicsWorld2D::RebuildAsRemoval(Collider2D& collider) {
   if (!collider.attached) return;
+  if (collider.fluid) {
+    MoveToBox2D(*collider.body);  // a trigger is no liquid; the next step decides again
+    return;
+  }
   Rigidbody2D* owner = collider.body;
   const std::size_t mark = BeginRemoval();
   Detach(collider);
@@ -314,6 +350,10 @@ void PhysicsWorld2D::RebuildAsRemoval(Collider2D& collider) {
 
 void PhysicsWorld2D::UpdateSurface(Collider2D& collider) {
   if (!collider.attached) return;
+  if (collider.fluid) {
+    RefreshFluidParticle(*collider.body);
+    return;
+  }
   const Rigidbody2D* owner = collider.body;
   const PhysicsMaterial2D surface =
       collider.material.value_or(owner && owner->material ? *owner->material : PhysicsMaterial2D{});
@@ -334,6 +374,7 @@ void PhysicsWorld2D::UpdateSurface(Collider2D& collider) {
 }
 
 void PhysicsWorld2D::Refilter(Collider2D& collider) {
+  if (collider.fluid) return;  // the liquid reads the layer matrix at every step
   for (b2Fixture* fixture : collider.fixtures) fixture->Refilter();
   if (collider.body && collider.body->body && collider.body->type == RigidbodyType2D::Dynamic) {
     collider.body->body->SetAwake(true);

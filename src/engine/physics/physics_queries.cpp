@@ -30,6 +30,35 @@ bool OverlapCollector::ReportFixture(b2Fixture* fixture) {
   return static_cast<std::size_t>(found) < out.size();
 }
 
+}  // namespace detail
+
+// Liquid particles overlapping one fixture, each stored once per query.
+int PhysicsWorld2D::OverlapFluidWith(const detail::FluidSolver& fluid, const b2Fixture& fixture,
+                                     const ContactFilter2D& filter, std::uint32_t stamp,
+                                     std::span<Collider2D*> results, int found) {
+  if (fluid.Count() == 0 || static_cast<std::size_t>(found) >= results.size()) return found;
+  const b2Transform& at = fixture.GetBody()->GetTransform();
+  b2AABB box;
+  fixture.GetShape()->ComputeAABB(&box, at, 0);
+  using detail::ToB2;
+  using detail::ToGlm;
+  b2CircleShape circle;
+  b2Transform particleAt;
+  fluid.ForEachInBox(ToGlm(box.lowerBound), ToGlm(box.upperBound), [&](std::size_t slot) {
+    Collider2D* particle = fluid.colliders[slot];
+    if (static_cast<std::size_t>(found) >= results.size() || particle->queryStamp == stamp) return;
+    if (!filter.Accepts(false, fluid.layer[slot])) return;
+    circle.m_radius = fluid.radius[slot];
+    particleAt.Set(ToB2(fluid.position[slot]), 0.0f);
+    if (!b2TestOverlap(&circle, 0, fixture.GetShape(), 0, particleAt, at)) return;
+    particle->queryStamp = stamp;
+    results[static_cast<std::size_t>(found++)] = particle;
+  });
+  return found;
+}
+
+namespace detail {
+
 std::uint32_t NextQueryStamp(const PhysicsState& state) noexcept {
   if (++state.queryStamp == 0) ++state.queryStamp;  // 0 marks a collider no query has taken yet
   return state.queryStamp;
@@ -57,11 +86,17 @@ int PhysicsWorld2D::OverlapCircle(glm::vec2 point, float radius, const ContactFi
   box.lowerBound = detail::ToB2(point - glm::vec2(radius));
   box.upperBound = detail::ToB2(point + glm::vec2(radius));
   state->world.QueryAABB(&collector, box);
-  return collector.Found();
+  return OverlapFluid(point, radius, filter, results, collector.Found());
 }
 
 bool Collider2D::OverlapPoint(glm::vec2 point) const {
   if (!IsSimulated()) return false;
+  if (fluid) {
+    const detail::FluidSolver& solver = physics->state->fluid;
+    const std::size_t slot = body->fluidSlot;
+    const glm::vec2 d = point - solver.position[slot];
+    return glm::dot(d, d) <= solver.radius[slot] * solver.radius[slot];
+  }
   for (const b2Fixture* fixture : fixtures) {
     if (fixture->TestPoint(detail::ToB2(point))) return true;
   }
@@ -81,6 +116,7 @@ int Collider2D::OverlapCollider(const ContactFilter2D& filter, std::span<Collide
     physics->state->world.QueryAABB(&collector, box);
     found += collector.Found();
     if (static_cast<std::size_t>(found) == results.size()) break;
+    found = PhysicsWorld2D::OverlapFluidWith(physics->state->fluid, *fixture, filter, stamp, results, found);
   }
   return found;
 }

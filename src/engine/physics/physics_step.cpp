@@ -43,6 +43,10 @@ bool FreezesPosition(RigidbodyConstraints2D constraints) noexcept {
 void PhysicsWorld2D::SyncCollidersBeforeStep() {
   for (Collider2D* collider : state->colliders) {
     if (!collider->attached) continue;
+    if (collider->fluid) {
+      collider->cachedLayer = detail::FilterLayerOf(collider->gameObject().layer());
+      continue;  // the liquid refits its particles itself
+    }
     const int layer = detail::FilterLayerOf(collider->gameObject().layer());
     if (layer != collider->cachedLayer) {
       collider->cachedLayer = layer;

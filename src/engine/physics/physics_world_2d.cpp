@@ -53,6 +53,7 @@ PhysicsWorld2D::PhysicsWorld2D(World& owner, PhysicsSettings settings)
   state->velocityIterations = settings.velocityIterations;
   state->positionIterations = settings.positionIterations;
   state->world.SetAllowSleeping(settings.allowSleep);
+  if (settings.fluidLayer != -1) SetFluidLayer(settings.fluidLayer);
   owner.AddSystem(*this);
 }
 
@@ -64,10 +65,16 @@ PhysicsWorld2D::~PhysicsWorld2D() {
     body->body = nullptr;
     body->colliders.clear();
   }
+  for (Rigidbody2D* body : state->fluid.owners) {
+    body->physics = nullptr;
+    body->fluidSlot = detail::kNoFluidSlot;
+    body->colliders.clear();
+  }
   for (Collider2D* collider : state->colliders) {
     collider->physics = nullptr;
     collider->body = nullptr;
     collider->attached = false;
+    collider->fluid = false;
     collider->fixtures.clear();
   }
   PhysicsRegistration& registration = Registration();
@@ -121,7 +128,7 @@ std::uint32_t PhysicsWorld2D::GetLayerCollisionMask(int layer) const noexcept {
 }
 
 std::size_t PhysicsWorld2D::BodyCount() const noexcept {
-  return state->bodies.size();
+  return state->bodies.size() + state->fluid.Count();
 }
 
 std::size_t PhysicsWorld2D::ColliderCount() const noexcept {
@@ -129,10 +136,12 @@ std::size_t PhysicsWorld2D::ColliderCount() const noexcept {
 }
 
 void PhysicsWorld2D::FixedStep(float dt) {
+  ClassifyBodies();
   SyncCollidersBeforeStep();
   PushBodiesBeforeStep(dt);
   state->world.Step(dt, state->velocityIterations, state->positionIterations);
   PullBodiesAfterStep();
+  StepFluid(dt);
 }
 
 }  // namespace engine

@@ -17,10 +17,14 @@ class GameObject;
 class Transform;
 class Collider2D;
 class Rigidbody2D;
+}  // namespace engine
+class b2Fixture;
+namespace engine {
 
 namespace detail {
 struct PhysicsState;
 struct ContactPair;
+class FluidSolver;
 struct Placement;
 class ContactListener;
 class LayerContactFilter;
@@ -33,6 +37,8 @@ struct PhysicsSettings {
   int positionIterations = 3;
   bool allowSleep = true;          ///< bodies at rest stop being simulated until something wakes them
   bool queriesHitTriggers = true;  ///< OverlapCircle with a layer mask also finds triggers
+  /// Dynamic bodies on this layer whose only collider is a circle flow as one liquid (see SetFluidLayer).
+  int fluidLayer = -1;
 };
 
 /// The 2D simulation of one World: steps Box2D on the fixed clock, keeps bodies and transforms in step,
@@ -74,6 +80,17 @@ class PhysicsWorld2D final : public WorldSystem {
   int OverlapCircle(glm::vec2 point, float radius, const ContactFilter2D& filter,
                     std::span<Collider2D*> results) const;
 
+  /// Dynamic bodies on `layer` (0..31) whose only collider is a plain circle on their own object are
+  /// simulated as one liquid by the particle solver from the next step on, behind the same Rigidbody2D
+  /// and collider surface; -1 simulates every body with Box2D.
+  void SetFluidLayer(int layer);
+  [[nodiscard]] int fluidLayer() const noexcept;
+  /// Makes room for `count` more liquid particles than flow now (arrays, grid, contact tables), so that
+  /// switching them on later allocates nothing. A particle pool calls it when it is built.
+  void ReserveFluidParticles(std::size_t count);
+  /// Bodies the liquid solver simulates now.
+  [[nodiscard]] std::size_t FluidParticleCount() const noexcept;
+
   /// Bodies and colliders taking part now (for tests and diagnostics).
   [[nodiscard]] std::size_t BodyCount() const noexcept;
   [[nodiscard]] std::size_t ColliderCount() const noexcept;
@@ -113,6 +130,38 @@ class PhysicsWorld2D final : public WorldSystem {
   void PushBodiesBeforeStep(float dt);
   void PullBodiesAfterStep();
   void PushPose(Rigidbody2D& body, glm::vec3 pose);
+
+  // The liquid (physics_fluid.cpp, physics_fluid_contacts.cpp).
+  [[nodiscard]] bool IsFluidCandidate(const Rigidbody2D& body) const;
+  [[nodiscard]] static float FluidMassOf(const Rigidbody2D& body, const Collider2D& collider, float radius);
+  void ClassifyBodies();
+  void MoveToFluid(Rigidbody2D& body);
+  void MoveToBox2D(Rigidbody2D& body);
+  void CreateBox2DBody(Rigidbody2D& body);
+  void RemoveFluidBody(Rigidbody2D& body);
+  void DropFluidSlot(Rigidbody2D& body);
+  void SetFluidSimulated(Rigidbody2D& body, bool simulated);
+  void RefreshFluidParticle(Rigidbody2D& body);
+  void StepFluid(float dt);
+  void RecordPosesSeenByFluid();
+  void PushFluidPoses();
+  void PullFluidPoses();
+  void CollideFluid(float dt);
+  void CollideParticle(std::size_t slot, float dt);
+  void TouchNeighbours();
+  void KeepFluidTouch(std::size_t slot, const Collider2D& other);
+  void FluidTouchBegin(std::size_t slot, Collider2D& other, bool trigger, glm::vec2 point, glm::vec2 normal,
+                       glm::vec2 otherVelocity);
+  void FluidTouchEnd(Collider2D& particle, Collider2D& other);
+  void EndFluidTouches(std::size_t slot);
+  void ForgetFluidTouchesOf(const Collider2D& collider);
+  /// Adds the liquid particles overlapping `fixture` that pass `filter` to `results` from `found` on,
+  /// each once per stamp; returns the new count.
+  static int OverlapFluidWith(const detail::FluidSolver& fluid, const b2Fixture& fixture,
+                              const ContactFilter2D& filter, std::uint32_t stamp,
+                              std::span<Collider2D*> results, int found);
+  int OverlapFluid(glm::vec2 point, float radius, const ContactFilter2D& filter,
+                   std::span<Collider2D*> results, int found) const;
 
   // Contacts and callbacks (physics_contacts.cpp).
   void OnContactBegin(void* contact);

@@ -12,7 +12,7 @@
 namespace engine {
 
 Rigidbody2D::~Rigidbody2D() {
-  assert(!body && "a body is destroyed in OnDisable before its component goes");
+  assert(!body && !InFluid() && "a body is destroyed in OnDisable before its component goes");
 }
 
 void Rigidbody2D::OnEnable() {
@@ -36,6 +36,7 @@ void Rigidbody2D::OnDisable() {
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D value) {
   if (type == value) return;
+  if (InFluid()) physics->MoveToBox2D(*this);  // only dynamic bodies flow
   type = value;
   if (!body) return;
   switch (value) {
@@ -59,11 +60,13 @@ void Rigidbody2D::SetSimulated(bool value) {
 }
 
 glm::vec2 Rigidbody2D::velocity() const noexcept {
+  if (InFluid()) return physics->state->fluid.velocity[fluidSlot];
   return body ? detail::ToGlm(body->GetLinearVelocity()) : storedVelocity;
 }
 
 void Rigidbody2D::SetVelocity(glm::vec2 value) {
   storedVelocity = value;
+  if (InFluid()) physics->state->fluid.velocity[fluidSlot] = value;
   if (body) body->SetLinearVelocity(detail::ToB2(value));
 }
 
@@ -80,6 +83,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 
 void Rigidbody2D::SetDrag(float value) {
   linearDrag = value;
+  if (InFluid()) physics->state->fluid.drag[fluidSlot] = value;
   if (body) body->SetLinearDamping(value);
 }
 
@@ -95,8 +99,9 @@ void Rigidbody2D::SetGravityScale(float value) {
 
 // A frozen y would otherwise sink a little each step before being put back.
 void Rigidbody2D::ApplyGravityScale() {
-  if (!body) return;
   const bool holdY = HasConstraint(frozen, RigidbodyConstraints2D::FreezePositionY);
+  if (InFluid()) physics->state->fluid.gravityScale[fluidSlot] = holdY ? 0.0f : gravityFactor;
+  if (!body) return;
   body->SetGravityScale(holdY ? 0.0f : gravityFactor);
 }
 
@@ -106,6 +111,7 @@ void Rigidbody2D::SetUseAutoMass(bool value) {
 }
 
 float Rigidbody2D::mass() const noexcept {
+  if (InFluid()) return physics->state->fluid.mass[fluidSlot];
   if (body) return body->GetMass();
   return autoMass ? 0.0f : fixedMass;
 }
@@ -123,6 +129,10 @@ void Rigidbody2D::SetMass(float value) {
 // Box2D recomputes mass from the fixtures whenever they change; a set mass is laid over that, scaling
 // the rotational inertia by the same factor so the shape still decides how the body turns.
 void Rigidbody2D::ApplyMass() {
+  if (InFluid()) {
+    physics->RefreshFluidParticle(*this);
+    return;
+  }
   if (!body || type != RigidbodyType2D::Dynamic) return;
   body->ResetMassData();
   if (autoMass) return;
@@ -137,6 +147,7 @@ void Rigidbody2D::ApplyMass() {
 
 void Rigidbody2D::SetConstraints(RigidbodyConstraints2D value) {
   frozen = value;
+  if (InFluid()) physics->RefreshFluidParticle(*this);
   if (!body) return;
   body->SetFixedRotation(HasConstraint(value, RigidbodyConstraints2D::FreezeRotation));
   ApplyGravityScale();
@@ -150,6 +161,7 @@ void Rigidbody2D::SetSharedMaterial(std::optional<PhysicsMaterial2D> value) {
 }
 
 glm::vec2 Rigidbody2D::position() const noexcept {
+  if (InFluid()) return physics->state->fluid.position[fluidSlot];
   return body ? detail::ToGlm(body->GetPosition()) : glm::vec2(transform().position());
 }
 
@@ -166,6 +178,13 @@ void Rigidbody2D::MoveRotation(float degrees) {
 }
 
 void Rigidbody2D::AddForce(glm::vec2 force, ForceMode2D mode) {
+  if (InFluid()) {
+    if (!isSimulated) return;
+    detail::PhysicsState& physicsState = *physics->state;
+    const glm::vec2 impulse = mode == ForceMode2D::Impulse ? force : force * physicsState.lastStep;
+    physicsState.fluid.pendingImpulse[fluidSlot] += impulse;
+    return;
+  }
   if (!body || !body->IsEnabled()) return;
   if (mode == ForceMode2D::Impulse) {
     body->ApplyLinearImpulseToCenter(detail::ToB2(force), true);

@@ -89,6 +89,7 @@ class Rigidbody2D final : public Component {
 
  private:
   friend class PhysicsWorld2D;
+  friend class Collider2D;
 
   void ApplyMass();
   void ApplyGravityScale();
@@ -118,6 +119,9 @@ class Rigidbody2D final : public Component {
   float angularVelocityBeforeTurn = 0.0f;
   glm::vec2 positionBeforeStep{0.0f};
   bool warnedNoPhysics = false;
+  glm::vec3 fluidSeenPose{0.0f};  // x, y and radians of the Box2D body when the liquid last moved
+  std::size_t fluidSlot = static_cast<std::size_t>(-1);  // slot in the liquid solver while it flows there
+  [[nodiscard]] bool InFluid() const noexcept { return fluidSlot != static_cast<std::size_t>(-1); }
 };
 
 }  // namespace engine

@@ -16,6 +16,8 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr std::string_view kBackgroundCameraName = "0-BGCamera";
 constexpr glm::vec3 kQuadPosition{0.0f, 0.0f, 10.0f};
 constexpr std::array<std::uint32_t, 6> kQuadIndices{0, 1, 2, 2, 3, 0};
+constexpr float kRefractingStyle = 1.0f;  // "_toon" values of the styles that read the background
+constexpr float kRefractGlossyStyle = 4.0f;
 
 }  // namespace
 
@@ -31,16 +33,41 @@ void ResizeQuadEffectController::Start() {
 void ResizeQuadEffectController::Update() {
   engine::Camera* effect = cam.Get();
   if (!effect || !effect->targetTexture()) RebuildRenderTexturesAll();
-  resetMinMax();
+  DrawBackgroundOnlyWhenRead();
+}
+
+// Only the refracting styles sample the background image; for the others the camera that redraws the
+// whole scene into it every frame is switched off.
+void ResizeQuadEffectController::DrawBackgroundOnlyWhenRead() {
+  engine::Camera* background = backgroundView.Get();
+  const engine::MeshRenderer* quadRenderer = QuadRenderer();
+  if (!background || !quadRenderer || !quadRenderer->materialHandle()) return;
+  const float style = quadRenderer->materialHandle()->GetFloat(kToonId);
+  const bool refracting = style == kRefractingStyle || style == kRefractGlossyStyle;
+  if (background->enabled() != refracting) background->SetEnabled(refracting);
+}
+
+// After every Update, so the quad is fitted to this frame's reports (the falling stream's leading edge
+// included), then the bounds start afresh for the next frame.
+void ResizeQuadEffectController::LateUpdate() {
   if (ResizeQuadEffectController* current = instance.Get()) current->RebuildMesh();
+  resetMinMax();
 }
 
 void ResizeQuadEffectController::OnDestroy() {
   if (instance.Get() == this) instance.Reset();
 }
 
+// Without a quad, the scene is searched (and the fault logged) once, not for every particle of every frame;
+// a quad made later makes itself the instance when it wakes.
 void ResizeQuadEffectController::setMinMaxParticlePosition(glm::vec3 position, float particleRadius) {
-  if (!instance) RebuildTextures(-1);
+  if (!instance) {
+    const engine::World* current = &engine::World::Current();
+    if (searchedWithoutQuad != current) {
+      searchedWithoutQuad = current;
+      RebuildTextures(-1);
+    }
+  }
   ResizeQuadEffectController* quad = instance.Get();
   if (!quad) return;  // no quad in the scene: nothing to fit
   quad->minX = std::min(quad->minX, position.x);
@@ -102,8 +129,10 @@ void ResizeQuadEffectController::RebuildRenderTexturesAll() {
   engine::Material* material = quadRenderer ? quadRenderer->materialHandle().get() : nullptr;
 
   backgroundImage.reset();
+  backgroundView.Reset();
   if (engine::Camera* background =
           backgroundCamera ? backgroundCamera->GetComponent<engine::Camera>() : nullptr) {
+    backgroundView = *background;
     backgroundImage = engine::RenderTexture::Create(width, height, "LiquidBackground");
     background->SetTargetTexture(backgroundImage);
     if (material && backgroundImage) material->SetTexture(kBackgroundTexId, backgroundImage->texture());

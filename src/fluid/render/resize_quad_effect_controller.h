@@ -30,6 +30,7 @@ class ResizeQuadEffectController : public engine::Component {
   static constexpr engine::ShaderProperty kEffectTexId = engine::Shader::PropertyId("_EffectTex");
   static constexpr engine::ShaderProperty kBackgroundTexId = engine::Shader::PropertyId("_BackgroundTex");
   static constexpr engine::ShaderProperty kFlipTexId = engine::Shader::PropertyId("_FlipTex");
+  static constexpr engine::ShaderProperty kToonId = engine::Shader::PropertyId("_toon");
 
   bool FlipTexture = false;                      ///< flip the effect image (only on a player that needs it)
   int sorting = 0;                               ///< kept for templates; the renderer's order is what counts
@@ -90,16 +91,20 @@ class ResizeQuadEffectController : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
   void RefreshView();
   [[nodiscard]] engine::MeshRenderer* QuadRenderer();
+  void DrawBackgroundOnlyWhenRead();
 
-  inline static engine::Ref<ResizeQuadEffectController> instance;  // weak: clears itself when destroyed
+  inline static engine::Ref<ResizeQuadEffectController> instance;    // weak: clears itself when destroyed
+  inline static const engine::World* searchedWithoutQuad = nullptr;  // the world last searched for a quad
   std::shared_ptr<engine::RenderTexture> effectImage;
   std::shared_ptr<engine::RenderTexture> backgroundImage;
   engine::Ref<engine::MeshRenderer> meshFilter;
+  engine::Ref<engine::Camera> backgroundView;  // the background camera's camera, while there is one
   bool reportedBadSampleSize = false;
 };
 

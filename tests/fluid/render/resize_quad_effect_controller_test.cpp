@@ -210,6 +210,62 @@ TEST_F(ResizeQuadTest, AReportWithoutAnInstanceAdoptsTheFirstQuad) {
   EXPECT_NE(second.effectTexture(), nullptr);
 }
 
+TEST_F(ResizeQuadTest, LiquidWithoutAQuadLogsOneLineNotOnePerParticle) {
+  AddMainCamera(kPortrait);
+  const dm::test::CapturedLog log;
+  for (int frame = 0; frame < 3; ++frame) {
+    for (int particle = 0; particle < 50; ++particle) {
+      ResizeQuadEffectController::setMinMaxParticlePosition({0.1f * particle, 0.0f, 0.0f}, 0.1f);
+    }
+    RenderFrame();
+  }
+  EXPECT_EQ(ResizeQuadEffectController::Existing(), nullptr);
+  EXPECT_EQ(log.Count("error", "no EffectQuad"), 1u);
+}
+
+/// Reports one particle in its Update, one unit further right every frame, as a falling stream would.
+class MovingReporter final : public engine::Component {
+ public:
+  void Update() override {
+    x += 1.0f;
+    ResizeQuadEffectController::setMinMaxParticlePosition({x, 0.0f, 0.0f}, 0.1f);
+  }
+  float x = -4.0f;
+};
+
+TEST_F(ResizeQuadTest, TheQuadFitsThisFramesReportsNotTheLastFrames) {
+  ResizeQuadEffectController& quad = Build();
+  auto& reporter = world->CreateObject("reporter").AddComponent<MovingReporter>();
+  RenderFrame();
+  RenderFrame();
+  const std::vector<glm::vec3> corners = WorldCorners(quad);
+  ASSERT_EQ(corners.size(), 4u);
+  EXPECT_NEAR(corners[0].x, reporter.x - 0.1f, 1e-4f) << "this frame's particle, one radius out";
+  EXPECT_NEAR(corners[2].x, reporter.x + 0.1f, 1e-4f);
+}
+
+TEST_F(ResizeQuadTest, TheBackgroundIsDrawnOnlyForTheStylesThatReadIt) {
+  AddMainCamera(kPortrait);
+  dm::LiquidLook look;
+  look.style = dm::LiquidStyle::Regular;
+  ResizeQuadEffectController* quad = dm::BuildLiquidRendering(*world, look);
+  ASSERT_NE(quad, nullptr);
+  const engine::GameObject* cameraObject = world->Find("LiquidCameras/0-BGCamera");
+  ASSERT_NE(cameraObject, nullptr);
+  const auto* background = cameraObject->GetComponent<engine::Camera>();
+  const struct {
+    dm::LiquidStyle style;
+    bool drawn;
+  } cases[] = {{dm::LiquidStyle::Regular, false},      {dm::LiquidStyle::Refracting, true},
+               {dm::LiquidStyle::Toon, false},         {dm::LiquidStyle::Glossy, false},
+               {dm::LiquidStyle::RefractGlossy, true}, {dm::LiquidStyle::Regular, false}};
+  for (const auto& c : cases) {
+    MaterialOf(*quad).SetFloat(ResizeQuadEffectController::kToonId, static_cast<float>(c.style));
+    RenderFrame();
+    EXPECT_EQ(background->enabled(), c.drawn) << "style " << static_cast<int>(c.style);
+  }
+}
+
 TEST_F(ResizeQuadTest, SetSortingOrdersTheQuadRenderer) {
   ResizeQuadEffectController& quad = Build();
   quad.SetSorting(5);

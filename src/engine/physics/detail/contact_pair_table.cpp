@@ -29,6 +29,10 @@ ContactPair* ContactPairTable::Find(const ContactPairKey& key) noexcept {
   }
 }
 
+void ContactPairTable::Reserve(std::size_t pairs) {
+  while (slots.size() < pairs * 2) Grow();
+}
+
 ContactPair& ContactPairTable::FindOrInsert(const ContactPairKey& key) {
   if (ContactPair* existing = Find(key)) return *existing;
   if ((count + 1) * 2 > slots.size()) Grow();

@@ -58,6 +58,8 @@ class ContactPairTable {
   /// Removes the pair under `key` if present.
   void Erase(const ContactPairKey& key) noexcept;
   void Clear() noexcept;
+  /// Room for `pairs` entries without growing.
+  void Reserve(std::size_t pairs);
   [[nodiscard]] std::size_t Size() const noexcept { return count; }
 
  private:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/physics/detail/contact_pair_table.h"
+#include "engine/physics/detail/fluid_solver.h"
 #include "engine/physics/physics_types.h"
 #include "engine/scene/object.h"
 
@@ -118,6 +119,10 @@ struct PhysicsState {
   std::vector<Ref<Collider2D>> reattaching;  // scratch for colliders leaving a removed body, a stack
   std::vector<Collider2D*> claimScratch;
   ShapeSink shapes;
+  FluidSolver fluid;
+  int fluidLayer = -1;
+  float lastStep = 0.02f;
+  std::vector<b2Fixture*> fixtureScratch;
   mutable std::uint32_t queryStamp = 0;
 };
 

@@ -1,0 +1,167 @@
+// Step cost of liquid in a box, side by side: the particle solver through our layer (bodies on the
+// fluid layer with one circle each) and the same circles as raw Box2D bodies. per_particle_step is the
+// figure to compare; it should stay flat from 100 to 10,000 particles for the solver.
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/box_collider_2d.h"
+#include "engine/physics/circle_collider_2d.h"
+#include "engine/physics/physics_world_2d.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr int kLiquidLayer = 4;
+constexpr float kLocalRadius = 0.95f;
+constexpr float kParticleScale = 0.45f;
+constexpr float kRadius = kLocalRadius * kParticleScale;
+constexpr float kSpacing = 0.9f;
+constexpr int kSettleSteps = 25;
+
+/// A floor and two walls around rows of particles, every other row shifted: the physics benchmark's cup.
+struct Box {
+  explicit Box(int particles)
+      : columns(std::max(8, static_cast<int>(std::sqrt(static_cast<float>(particles)) * 0.7f))) {
+    const int rows = (particles + columns - 1) / columns;
+    innerWidth = static_cast<float>(columns) * kSpacing + kSpacing;
+    wallHeight = static_cast<float>(rows) * kSpacing + 4.0f;
+    for (int i = 0; i < particles; ++i) {
+      const int row = i / columns;
+      const float shift = row % 2 == 0 ? 0.0f : kSpacing * 0.5f;
+      spots.emplace_back(
+          -innerWidth * 0.5f + kSpacing * 0.75f + shift + kSpacing * static_cast<float>(i % columns),
+          1.0f + kSpacing * static_cast<float>(row));
+    }
+  }
+  struct Wall {
+    glm::vec2 center;
+    glm::vec2 size;
+  };
+  [[nodiscard]] std::vector<Wall> Walls() const {
+    return {{{0.0f, -0.5f}, {innerWidth + 2.0f, 1.0f}},
+            {{-innerWidth * 0.5f - 0.5f, wallHeight * 0.5f}, {1.0f, wallHeight}},
+            {{innerWidth * 0.5f + 0.5f, wallHeight * 0.5f}, {1.0f, wallHeight}}};
+  }
+
+  int columns;
+  float innerWidth = 0.0f;
+  float wallHeight = 0.0f;
+  std::vector<glm::vec2> spots;
+};
+
+std::int64_t TimedSteps(int particles) {
+  return std::max<std::int64_t>(60, 300000 / particles);
+}
+
+void Report(benchmark::State& state, int particles, double heightSum) {
+  state.counters["particles"] = particles;
+  state.counters["per_particle_step"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * particles,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["mean_y"] = heightSum / particles;
+}
+
+void BM_LiquidBoxStepSolver(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const Box box(count);
+  auto world = std::make_unique<engine::World>();
+  engine::PhysicsSettings settings;
+  settings.allowSleep = false;
+  settings.fluidLayer = kLiquidLayer;
+  engine::PhysicsWorld2D physics(*world, settings);
+  for (const Box::Wall& wall : box.Walls()) {
+    engine::GameObject& object = world->CreateObject("wall");
+    object.transform().SetLocalPosition({wall.center, 0.0f});
+    object.AddComponent<engine::BoxCollider2D>().SetSize(wall.size);
+  }
+  std::vector<engine::Rigidbody2D*> bodies;
+  for (const glm::vec2 at : box.spots) {
+    engine::GameObject& object = world->CreateObject("drop");
+    object.SetLayer(kLiquidLayer);
+    object.transform().SetLocalPosition({at, 0.0f});
+    object.transform().SetLocalScale({kParticleScale, kParticleScale, 1.0f});
+    bodies.push_back(&object.AddComponent<engine::Rigidbody2D>());
+    object.AddComponent<engine::CircleCollider2D>().SetRadius(kLocalRadius);
+  }
+  for (int i = 0; i < kSettleSteps; ++i) {
+    physics.FixedStep(kStep);
+    physics.AfterFixedStep();
+  }
+  if (physics.FluidParticleCount() != static_cast<std::size_t>(count)) {
+    state.SkipWithError("the particles are not on the liquid solver");
+    return;
+  }
+  for (auto _ : state) {
+    physics.FixedStep(kStep);
+    physics.AfterFixedStep();
+  }
+  double heightSum = 0.0;
+  for (const engine::Rigidbody2D* body : bodies) heightSum += static_cast<double>(body->position().y);
+  Report(state, count, heightSum);
+  world.reset();
+}
+
+void BM_LiquidBoxStepRawBox2D(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const Box box(count);
+  b2World world({0.0f, -9.81f});
+  world.SetAllowSleeping(false);
+  b2BodyDef groundDef;
+  b2Body* ground = world.CreateBody(&groundDef);
+  for (const Box::Wall& wall : box.Walls()) {
+    b2PolygonShape shape;
+    shape.SetAsBox(wall.size.x * 0.5f, wall.size.y * 0.5f, {wall.center.x, wall.center.y}, 0.0f);
+    b2FixtureDef fixture;
+    fixture.shape = &shape;
+    fixture.friction = 0.4f;
+    ground->CreateFixture(&fixture);
+  }
+  b2CircleShape circle;
+  circle.m_radius = kRadius;
+  std::vector<b2Body*> bodies;
+  for (const glm::vec2 at : box.spots) {
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position = {at.x, at.y};
+    b2Body* body = world.CreateBody(&def);
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    fixture.density = 1.0f;
+    fixture.friction = 0.4f;
+    body->CreateFixture(&fixture);
+    bodies.push_back(body);
+  }
+  for (int i = 0; i < kSettleSteps; ++i) world.Step(kStep, 8, 3);
+  for (auto _ : state) world.Step(kStep, 8, 3);
+  double heightSum = 0.0;
+  for (const b2Body* body : bodies) heightSum += static_cast<double>(body->GetPosition().y);
+  Report(state, count, heightSum);
+}
+
+bool RegisterLiquidBoxBenchmarks() {
+  for (const int count : {100, 300, 1000, 3000, 10000}) {
+    benchmark::RegisterBenchmark("BM_LiquidBoxStepSolver", BM_LiquidBoxStepSolver)
+        ->Arg(count)
+        ->Iterations(TimedSteps(count))
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_LiquidBoxStepRawBox2D", BM_LiquidBoxStepRawBox2D)
+        ->Arg(count)
+        ->Iterations(TimedSteps(count))
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}
+
+[[maybe_unused]] const bool registeredLiquidBoxBenchmarks = RegisterLiquidBoxBenchmarks();
+
+}  // namespace

@@ -1,0 +1,173 @@
+#pragma once
+
+// The particle fluid: liquid bodies as arrays, neighbours from a uniform grid, pressure and viscosity
+// between them in a fixed number of passes. It knows nothing of Box2D; PhysicsWorld2D couples the two.
+
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <limits>
+#include <span>
+#include <vector>
+
+namespace engine {
+class Collider2D;
+class Rigidbody2D;
+}  // namespace engine
+
+namespace engine::detail {
+
+inline constexpr std::size_t kNoFluidSlot = std::numeric_limits<std::size_t>::max();
+/// Colliders one particle can touch at once (triggers and solid shapes together).
+inline constexpr std::size_t kFluidTouchCapacity = 8;
+
+/// Colliders a particle overlaps now, in the order it first touched them.
+struct FluidTouches {
+  std::array<Collider2D*, kFluidTouchCapacity> with{};
+  std::uint8_t count = 0;
+  std::uint8_t seenMask = 0;  ///< bit i: with[i] was found again in this step
+};
+
+/// One particle's settings as the owning body holds them.
+struct FluidParticleDef {
+  Rigidbody2D* owner = nullptr;
+  Collider2D* collider = nullptr;
+  glm::vec2 position{0.0f};
+  glm::vec2 velocity{0.0f};
+  float radius = 0.1f;
+  float mass = 1.0f;
+  float gravityScale = 1.0f;
+  float drag = 0.0f;
+  int layer = 0;
+  std::uint8_t frozenAxes = 0;  ///< bit 0: x, bit 1: y
+  bool enabled = true;
+};
+
+/// Tunables of the fluid; rest spacing is one particle diameter, so a cup holds as many as rigid circles.
+struct FluidTuning {
+  float smoothingPerRadius = 4.0f;  ///< interaction reach h in particle radii
+  float stiffness = 0.3f;           ///< pressure push per unit of excess density, as a share of h
+  float nearStiffness = 0.02f;      ///< push that keeps neighbours apart at any density
+  float viscosity = 1.2f;           ///< share of their relative motion close neighbours even out per step
+  int relaxationPasses = 2;
+  float calmSpeed = 1.0f;             ///< below this speed a particle is calmed...
+  float calmDamping = 0.1f;           ///< ...losing this share of its speed per step
+  float attraction = 0.0f;            ///< how far below rest density pressure may pull, times stiffness
+  float restSpacingPerRadius = 2.0f;  ///< distance between settled neighbours
+  float maxPushPerRadius = 0.1f;      ///< largest push one pair gives in one pass, in particle radii
+  float maxStepPerRadius = 0.25f;     ///< largest move one relaxation pass gives a particle
+                                      ///< one pair gives in one pass, in particle radii
+};
+
+/// Arrays of particles, a grid over them and the fluid step.
+class FluidSolver {
+ public:
+  /// Adds a particle; returns its slot (slots move when others are removed: see owner()).
+  std::size_t Add(const FluidParticleDef& def);
+  /// Removes the particle in `slot`; the last particle takes its place. Returns the owner that moved
+  /// into `slot`, or null.
+  Rigidbody2D* Remove(std::size_t slot);
+  [[nodiscard]] std::size_t Count() const noexcept { return owners.size(); }
+  /// Room for `count` particles and their neighbour pairs, so that adding up to that many allocates nothing.
+  void Reserve(std::size_t count);
+
+  /// Advances every enabled particle by `dt`: gravity, drag, motion, pressure and viscosity. Collisions
+  /// with shapes around are the caller's, between MoveAndRelax and FinishVelocities.
+  void MoveAndRelax(float dt, glm::vec2 gravity, std::span<const std::uint32_t> layerMasks);
+  /// Velocities from the positions reached, then viscosity between neighbours.
+  void FinishVelocities(float dt);
+  /// Rebuilds the grid on the current positions, for queries between steps.
+  void RebuildGrid();
+
+  /// Calls `visit(a, b)` for every pair of neighbours found in the last step.
+  template <class Visit>
+  void ForEachPair(const Visit& visit) const {
+    for (const Pair& pair : pairs) visit(pair.a, pair.b);
+  }
+  /// Calls `visit(slot)` for every enabled particle whose circle overlaps the box [lo, hi].
+  template <class Visit>
+  void ForEachInBox(glm::vec2 lo, glm::vec2 hi, const Visit& visit) const;
+
+  // Per-particle state, indexed by slot.
+  std::vector<glm::vec2> position;
+  std::vector<glm::vec2> previous;
+  std::vector<glm::vec2> velocity;
+  std::vector<glm::vec2> pendingImpulse;  ///< impulses and forces x dt since the last step
+  std::vector<float> radius;
+  std::vector<float> mass;
+  std::vector<float> gravityScale;
+  std::vector<float> drag;
+  std::vector<std::uint8_t> layer;
+  std::vector<std::uint8_t> frozenAxes;
+  std::vector<std::uint8_t> enabled;
+  std::vector<FluidTouches> touches;
+  std::vector<Rigidbody2D*> owners;
+  std::vector<Collider2D*> colliders;
+  std::vector<glm::vec3> cachedScale;  ///< local scale the radius was taken at
+  std::vector<const void*> cachedParent;
+
+  FluidTuning tuning;
+
+ private:
+  struct Pair {
+    std::uint32_t a;
+    std::uint32_t b;
+    float w;              // 1 - distance / reach, at the last relaxation pass
+    glm::vec2 direction;  // from a to b, at the last relaxation pass
+  };
+  void BuildGrid();
+  void FindPairs(std::span<const std::uint32_t> layerMasks);
+  void Relax();
+  [[nodiscard]] std::uint32_t BucketOf(int cellX, int cellY) const noexcept;
+  [[nodiscard]] int CellOf(float coordinate) const noexcept;
+  [[nodiscard]] static std::int64_t CellKey(int cellX, int cellY) noexcept {
+    return (static_cast<std::int64_t>(cellX) << 32) ^ static_cast<std::uint32_t>(cellY);
+  }
+
+  float cellSize = 0.4f;
+  float maxRadius = 0.0f;
+  std::uint32_t bucketMask = 0;
+  std::vector<std::uint32_t> bucketStart;  // bucket b holds sorted[bucketStart[b] .. bucketStart[b + 1])
+  std::vector<std::uint32_t> bucketCursor;
+  std::vector<std::uint32_t> sorted;         // slots in grid order
+  std::vector<std::int64_t> sortedCell;      // their cells, in grid order
+  std::vector<glm::vec2> sortedPosition;     // their positions at the build, in grid order
+  std::vector<std::int64_t> cellOfParticle;  // cell key at the last build
+  std::vector<Pair> pairs;
+  std::vector<float> density;
+  std::vector<float> nearDensity;
+  std::vector<glm::vec2> displacement;
+  float restDensity = 1.0f;
+  float smoothing = 0.4f;
+  bool gridValid = false;
+};
+
+template <class Visit>
+void FluidSolver::ForEachInBox(glm::vec2 lo, glm::vec2 hi, const Visit& visit) const {
+  if (!gridValid || owners.empty()) return;
+  const int x0 = CellOf(lo.x - maxRadius);
+  const int x1 = CellOf(hi.x + maxRadius);
+  const int y0 = CellOf(lo.y - maxRadius);
+  const int y1 = CellOf(hi.y + maxRadius);
+  const auto visitBucket = [&](std::uint32_t bucket, bool checkCell, std::int64_t cell) {
+    for (std::uint32_t at = bucketStart[bucket]; at < bucketStart[bucket + 1]; ++at) {
+      const std::uint32_t slot = sorted[at];
+      if (checkCell && cellOfParticle[slot] != cell) continue;  // another cell sharing the bucket
+      const glm::vec2 p = position[slot];
+      const float r = radius[slot];
+      if (p.x + r < lo.x || p.x - r > hi.x || p.y + r < lo.y || p.y - r > hi.y) continue;
+      visit(static_cast<std::size_t>(slot));
+    }
+  };
+  // A box with more cells than the table has buckets would visit buckets twice: walk each once instead.
+  const auto buckets = static_cast<std::int64_t>(bucketMask) + 1;
+  if (static_cast<std::int64_t>(x1 - x0 + 1) * (y1 - y0 + 1) >= buckets) {
+    for (std::uint32_t bucket = 0; bucket < buckets; ++bucket) visitBucket(bucket, false, 0);
+    return;
+  }
+  for (int cy = y0; cy <= y1; ++cy) {
+    for (int cx = x0; cx <= x1; ++cx) visitBucket(BucketOf(cx, cy), true, CellKey(cx, cy));
+  }
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,113 @@
+// The liquid as a whole: poured into a box it levels, keeps its volume and stays inside.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "physics_fixture.h"
+
+namespace physics_test {
+namespace {
+
+constexpr int kLiquidLayer = 4;
+constexpr float kParticleScale = 0.13f;  // the game's particle: a 0.95 circle at scale 0.13
+constexpr float kLocalRadius = 0.95f;
+constexpr float kRadius = kParticleScale * kLocalRadius;
+constexpr float kInnerWidth = 2.4f;
+
+class FluidSettling : public PhysicsTest {
+ protected:
+  FluidSettling() {
+    physics->SetFluidLayer(kLiquidLayer);
+    Wall("floor", {0.0f, -0.5f}, {kInnerWidth + 2.0f, 1.0f});
+    Wall("left", {-kInnerWidth * 0.5f - 0.5f, 5.0f}, {1.0f, 12.0f});
+    Wall("right", {kInnerWidth * 0.5f + 0.5f, 5.0f}, {1.0f, 12.0f});
+  }
+
+  engine::Rigidbody2D& Particle(glm::vec2 at, glm::vec2 velocity) {
+    engine::GameObject& object = Object("drop", at);
+    object.SetLayer(kLiquidLayer);
+    object.transform().SetLocalScale({kParticleScale, kParticleScale, 1.0f});
+    auto& body = object.AddComponent<engine::Rigidbody2D>();
+    object.AddComponent<engine::CircleCollider2D>().SetRadius(kLocalRadius);
+    body.SetVelocity(velocity);
+    drops.push_back(&body);
+    return body;
+  }
+
+  /// A stream from `spout` at 10 units per second, one particle per step, as the machine pours.
+  void Pour(glm::vec2 spout, int count) {
+    for (int i = 0; i < count; ++i) {
+      Particle(spout, {0.0f, -10.0f});
+      Step();
+    }
+  }
+
+  /// Highest particle top in each of `bins` columns across the box.
+  [[nodiscard]] std::vector<float> SurfaceHeights(int bins) const {
+    std::vector<float> tops(static_cast<std::size_t>(bins), 0.0f);
+    for (const engine::Rigidbody2D* body : drops) {
+      const glm::vec2 at = body->position();
+      const int bin =
+          std::clamp(static_cast<int>((at.x + kInnerWidth * 0.5f) / kInnerWidth * bins), 0, bins - 1);
+      tops[static_cast<std::size_t>(bin)] = std::max(tops[static_cast<std::size_t>(bin)], at.y + kRadius);
+    }
+    return tops;
+  }
+
+  [[nodiscard]] int Escaped() const {
+    return static_cast<int>(std::count_if(drops.begin(), drops.end(), [](const engine::Rigidbody2D* body) {
+      const glm::vec2 at = body->position();
+      return at.y < 0.0f || std::abs(at.x) > kInnerWidth * 0.5f;
+    }));
+  }
+
+  [[nodiscard]] float MeanSpeed() const {
+    float sum = 0.0f;
+    for (const engine::Rigidbody2D* body : drops) sum += glm::length(body->velocity());
+    return sum / static_cast<float>(drops.size());
+  }
+
+  std::vector<engine::Rigidbody2D*> drops;
+};
+
+TEST_F(FluidSettling, APouredStreamLevelsWithinAboutASecondAndKeepsItsVolume) {
+  Pour({-0.6f, 8.0f}, 200);
+  const auto spread = [this] {
+    const std::vector<float> tops = SurfaceHeights(6);
+    const auto [lowest, highest] = std::minmax_element(tops.begin(), tops.end());
+    return *highest - *lowest;
+  };
+  Step(50);
+  EXPECT_LT(spread(), 4.0f * kRadius) << "a second after the pour the heap under the stream has run flat";
+  Step(100);
+  EXPECT_LT(spread(), 2.0f * kRadius) << "then the surface is level within one particle";
+  EXPECT_LT(MeanSpeed(), 0.2f) << "and only a slow stir is left";
+  EXPECT_EQ(Escaped(), 0);
+  EXPECT_EQ(physics->FluidParticleCount(), 200u);
+  // Volume of 200 discs packed one diameter apart in a triangular lattice over the box's width.
+  const float packedHeight = 200.0f * 2.0f * std::sqrt(3.0f) * kRadius * kRadius / kInnerWidth;
+  const std::vector<float> tops = SurfaceHeights(6);
+  const float meanTop = std::accumulate(tops.begin(), tops.end(), 0.0f) / static_cast<float>(tops.size());
+  EXPECT_NEAR(meanTop, packedHeight, 0.2f * packedHeight) << "the liquid keeps the volume of rigid discs";
+}
+
+TEST_F(FluidSettling, TheSamePourEndsInTheSamePlaces) {
+  Pour({-0.6f, 8.0f}, 80);
+  Step(20);
+  std::vector<glm::vec2> first;
+  for (const engine::Rigidbody2D* body : drops) first.push_back(body->position());
+  for (engine::Rigidbody2D* body : drops) world->DestroyImmediate(body->gameObject());
+  drops.clear();
+  Pour({-0.6f, 8.0f}, 80);
+  Step(20);
+  ASSERT_EQ(drops.size(), first.size());
+  for (std::size_t i = 0; i < drops.size(); ++i)
+    EXPECT_EQ(drops[i]->position(), first[i]) << "particle " << i;
+}
+
+}  // namespace
+}  // namespace physics_test
