@@ -96,7 +96,8 @@ TEST_F(FillDetection, AnEmptyShapeIsNeverFilledEvenWhenNothingIsRequired) {
   spawner.ShapeFillCollider2DCount = 1;
   spawner.ShapeFillCollider2D = {engine::Ref<engine::Collider2D>(watched)};
   int fired = 0;
-  spawner.OnValidateShapeFill.AddListener(spawner, [&](engine::GameObject*, engine::GameObject*) { ++fired; });
+  spawner.OnValidateShapeFill.AddListener(spawner,
+                                          [&](engine::GameObject*, engine::GameObject*) { ++fired; });
 
   auto& emptyFiller = world->CreateObject("empty filler").AddComponent<dm::ColliderFiller>();
   auto& area =
