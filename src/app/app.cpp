@@ -9,6 +9,7 @@
 
 #include "app/fluid_scene.h"
 #include "app/game_scenes.h"
+#include "app/loading_scene.h"
 #include "app/service_settings.h"
 #include "app/showcase_scene.h"
 #include "core/progress/user_config.h"
@@ -19,6 +20,7 @@
 #include "engine/audio/audio_clip_store.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime_settings.h"
 #include "engine/input/input.h"
 #include "engine/net/reachability.h"
 #include "engine/physics/physics_world_2d.h"
@@ -82,6 +84,7 @@ App::App(CliOptions cliOptions) : options(std::move(cliOptions)) {
   // Registered in the order they rely on each other; the world tears them down in reverse, after
   // its objects (which hold audio sources, bodies and the analytics log).
   engine::WorldServices& services = world->services();
+  runtimeSettings = &services.Add(std::make_unique<engine::RuntimeSettings>());
   engine::AudioDevice& audio = services.Add(std::make_unique<engine::AudioDevice>());
   services.Add(std::make_unique<engine::AudioClipStore>(audio, assetsDir));
   world->AddService(std::make_unique<engine::PhysicsWorld2D>(*world));
@@ -129,24 +132,27 @@ void App::RegisterScenes() {
   const std::string identifier = settings.applicationIdentifier;
   const std::filesystem::path catalogDir = assetsDir / "catalog";
   const std::filesystem::path levelOrder = assetsDir / "config" / "level_order.json";
-  w.scenes().Register(0, "Loading", [log, remote, identifier, catalogDir, levelOrder](engine::World& scene) {
-    // Before the analytics manager starts: its start-up asks for the remote values.
-    RemoteConfig& config = RemoteConfig::GetOrCreate();
-    config.SetService(remote);
-    config.levelDatas = LoadDefaultLevelOrder(levelOrder);
-    engine::GameObject& bridgeObject = scene.CreateObject("TorvaneBridge");
-    bridgeObject.SetActive(false);
-    auto& analytics = bridgeObject.AddComponent<AnalyticsManager>();
-    analytics.service = log;
-    auto& bridge = bridgeObject.AddComponent<TorvaneBridge>();
-    bridge.analytics = analytics;
-    bridge.applicationIdentifier = identifier;
-    bridge.applicationVersion = DM_VERSION;
-    InstallGameReporter(bridge);
-    scene.KeepAcrossScenes(bridgeObject);
-    bridgeObject.SetActive(true);
-    AddGameManager(scene, catalogDir);
-  });
+  const LoadingSceneDef loading{options.log};
+  w.scenes().Register(0, "Loading",
+                      [log, remote, identifier, catalogDir, levelOrder, loading](engine::World& scene) {
+                        // Before the analytics manager starts: its start-up asks for the remote values.
+                        RemoteConfig& config = RemoteConfig::GetOrCreate();
+                        config.SetService(remote);
+                        config.levelDatas = LoadDefaultLevelOrder(levelOrder);
+                        engine::GameObject& bridgeObject = scene.CreateObject("TorvaneBridge");
+                        bridgeObject.SetActive(false);
+                        auto& analytics = bridgeObject.AddComponent<AnalyticsManager>();
+                        analytics.service = log;
+                        auto& bridge = bridgeObject.AddComponent<TorvaneBridge>();
+                        bridge.analytics = analytics;
+                        bridge.applicationIdentifier = identifier;
+                        bridge.applicationVersion = DM_VERSION;
+                        InstallGameReporter(bridge);
+                        scene.KeepAcrossScenes(bridgeObject);
+                        bridgeObject.SetActive(true);
+                        AddGameManager(scene, catalogDir);
+                        BuildLoadingScreen(scene, loading);
+                      });
   w.scenes().Register(2, "Showcase", [](engine::World& scene) { BuildShowcaseScene(scene); });
   w.scenes().Register(3, "Fluid", [](engine::World& scene) { BuildFluidScene(scene); });
   w.scenes().Register(1, "Game", [](engine::World& scene) { BuildGameScene(scene); });
@@ -160,6 +166,32 @@ void App::RegisterScenes() {
     hooks.onFinished = [this] { levelRunFinished = true; };
     BuildLevelRunScene(scene, std::move(hooks));
   });
+}
+
+void App::ApplyScreenSleep(int sleepTimeout) {
+  if (!window) return;  // no video subsystem, no screen saver to talk to
+  if (sleepTimeout == engine::RuntimeSettings::kNeverSleep) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
+
+// Start-up changes the settings at most once or twice, so this is two comparisons most frames.
+void App::ApplyRuntimeSettings(AppliedSettings& applied, engine::FramePacerDef& pacing,
+                               engine::FrameClock& clock, std::optional<engine::FramePacer>& pacer) {
+  if (runtimeSettings->targetFrameRate > 0) {
+    const double period = 1.0 / runtimeSettings->targetFrameRate;
+    if (period != applied.framePeriod) {
+      applied.framePeriod = period;
+      pacing.framePeriod = period;
+      pacer.emplace(pacing, clock);
+    }
+  }
+  if (runtimeSettings->sleepTimeout != applied.sleepTimeout) {
+    applied.sleepTimeout = runtimeSettings->sleepTimeout;
+    ApplyScreenSleep(applied.sleepTimeout);
+  }
 }
 
 bool App::PumpEvents() {
@@ -200,40 +232,42 @@ void App::WriteKeyScreenshot() {
 }
 
 int App::Run() {
+  // The loading scene's manager loads progress and leads on to the game; the demo scenes skip it.
   world->scenes().LoadSceneNow(0);
-  UserConfig::Instance().Init();
+  if (options.scene != "game") UserConfig::Instance().Init();
   if (options.scene == "showcase") {
     world->scenes().LoadSceneNow(2);
   } else if (options.scene == "fluid") {
     world->scenes().LoadSceneNow(3);
   } else if (options.scene == "level") {
     world->scenes().LoadSceneNow(4);
-  } else {
-    world->scenes().LoadSceneAsync(1);
   }
   // Fixed-step runs with no display go flat out; anything a person may watch holds 60 frames a second.
   engine::FramePacerDef pacing;
   pacing.sleeps = !options.fixedDt || (window && !window->IsHeadless());
   engine::SteadyFrameClock frameClock;
-  engine::FramePacer pacer(pacing, frameClock);
+  std::optional<engine::FramePacer> pacer(std::in_place, pacing, frameClock);
+  AppliedSettings applied{pacing.framePeriod, engine::RuntimeSettings::kSystemSetting};
+  ApplyScreenSleep(applied.sleepTimeout);
   engine::AudioDevice& audio = *world->audio();
   for (int frame = 1; (options.frames == 0 || frame <= options.frames) && !levelRunFinished; ++frame) {
     if (!PumpEvents()) break;
     if (window && !window->IsShown()) {
       // Minimised or hidden, the game pauses as a phone app does in the background: no game time, no sound.
       audio.SetPaused(true);
-      pacer.Idle();
+      pacer->Idle();
       --frame;  // the frame budget counts frames played
       continue;
     }
     audio.SetPaused(false);
-    const double real = pacer.BeginFrame();
+    const double real = pacer->BeginFrame();
     world->Frame(options.fixedDt ? kFixedFrame : real);
     WriteDueScreenshots(frame);
     if (spaceShotRequested) WriteKeyScreenshot();
-    const double swapStartedAt = pacer.Now();
+    const double swapStartedAt = pacer->Now();
     if (window) window->SwapBuffers();
-    pacer.EndFrame(swapStartedAt);
+    pacer->EndFrame(swapStartedAt);
+    ApplyRuntimeSettings(applied, pacing, frameClock, pacer);
   }
   audio.LeaveOpenAtExit();
   const UserConfig& progress = UserConfig::Instance();
