@@ -21,6 +21,7 @@ constexpr glm::vec4 kPlum{0.294f, 0.157f, 0.251f, 1.0f};
 constexpr glm::vec4 kDropColours[] = {
     {0.62f, 0.886f, 0.784f, 1.0f}, {1.0f, 0.776f, 0.647f, 1.0f}, {1.0f, 0.498f, 0.627f, 1.0f}};
 constexpr glm::vec2 kBarSize{LoadingManager::kBarFullWidth, 60.0f};
+constexpr float kLowerRow = -470.0f;  // on the shop floor, clear of the door sill
 
 RectTransform& Rect(GameObject& object) {
   return static_cast<RectTransform&>(object.transform());
@@ -66,7 +67,7 @@ void AddBackdrop(GameObject& canvas) {
 
 // Three drops swelling one after another: the game is busy, not stuck.
 GameObject& AddWaitingEffect(GameObject& canvas) {
-  GameObject& effect = Element(canvas, "WaitingVfx", {0.5f, 0.5f}, {0.0f, -330.0f}, {420.0f, 160.0f});
+  GameObject& effect = Element(canvas, "WaitingVfx", {0.5f, 0.5f}, {0.0f, kLowerRow}, {420.0f, 160.0f});
   for (int i = 0; i < 3; ++i) {
     GameObject& drop = Element(effect, "Drop", {0.5f, 0.5f}, {(i - 1) * 130.0f, 0.0f}, {84.0f, 104.0f});
     Picture(drop, "UI/BubbleWater").SetColor(kDropColours[i]);
@@ -80,7 +81,7 @@ GameObject& AddWaitingEffect(GameObject& canvas) {
 }
 
 GameObject& AddLoadingBar(GameObject& canvas, LoadingManager& manager) {
-  GameObject& group = Element(canvas, "Loading", {0.5f, 0.5f}, {0.0f, -330.0f}, {kBarSize.x, 160.0f});
+  GameObject& group = Element(canvas, "Loading", {0.5f, 0.5f}, {0.0f, kLowerRow}, {kBarSize.x, 160.0f});
   Caption(Element(group, "Label", {0.5f, 1.0f}, {0.0f, -30.0f}, {kBarSize.x, 70.0f}), "Loading...", 56.0f,
           kPlum);
   GameObject& track = Element(group, "Track", {0.5f, 0.0f}, {0.0f, 40.0f}, kBarSize);

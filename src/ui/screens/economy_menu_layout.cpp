@@ -64,9 +64,10 @@ EconomyMenu& AddEconomyMenu(engine::World& scene) {
   auto& iconImage = icon.AddComponent<engine::ui::Image>();
   iconImage.SetSprite("Icons/Coin");
   iconImage.raycastTarget = false;
-  GameObject& count = Element(card, "Coin", {1.0f, 0.5f}, {-110.0f, 4.0f}, {190.0f, 100.0f});
+  GameObject& count = Element(card, "Coin", {1.0f, 0.5f}, {-115.0f, 4.0f}, {190.0f, 100.0f});
   auto& label = count.AddComponent<engine::ui::Text>();
   label.fontSize = 64.0f;
+  label.alignment = engine::ui::Alignment::MiddleLeft;
   label.raycastTarget = false;
   label.SetColor(kPlum);
 
