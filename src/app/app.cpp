@@ -174,6 +174,8 @@ void App::ApplyScreenSleep(int sleepTimeout) {
   } else {
     SDL_EnableScreenSaver();
   }
+  engine::log::Info("app", "screen saver {}",
+                    SDL_IsScreenSaverEnabled() ? "left to the desktop" : "held off");
 }
 
 // Start-up changes the settings at most once or twice, so this is two comparisons most frames.
@@ -185,6 +187,7 @@ void App::ApplyRuntimeSettings(AppliedSettings& applied, engine::FramePacerDef& 
       applied.framePeriod = period;
       pacing.framePeriod = period;
       pacer.emplace(pacing, clock);
+      engine::log::Info("app", "frame-rate target {} per second", runtimeSettings->targetFrameRate);
     }
   }
   if (runtimeSettings->sleepTimeout != applied.sleepTimeout) {
