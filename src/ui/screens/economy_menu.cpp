@@ -7,6 +7,7 @@
 #include "core/services/object_pool.h"
 #include "core/services/sound_service.h"
 #include "engine/core/random.h"
+#include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tweens.h"
 
@@ -84,6 +85,21 @@ void EconomyMenu::LandCoin(engine::GameObject& coin, int index, int coinAdd,
   if (index == kFlyingCoins - 1) callback();
 }
 
+// The wallet is UI (screen pixels) and the burst lives in the world: it goes where the icon is on screen.
+void EconomyMenu::PlayCoinVfx() {
+  engine::ParticleEffect* burst = coin_vfx.Get();
+  if (!burst) return;
+  const engine::Transform* icon = coinImg.Get();
+  const engine::Camera* camera = engine::Camera::Main();
+  if (icon && camera) {
+    const glm::vec3 screen = icon->position();
+    const glm::vec3 world =
+        camera->ScreenToWorldPoint({screen.x, screen.y, -camera->transform().position().z});
+    burst->transform().SetPosition({world.x, world.y, -1.0f});  // in front of the shop
+  }
+  burst->Play();
+}
+
 int EconomyMenu::Book(int coinAdd) {
   UserConfig& progress = UserConfig::Instance();
   if (coinAdd > 0) progress.SetTotalEarn(progress.TotalEarn() + coinAdd);
@@ -95,9 +111,7 @@ int EconomyMenu::Book(int coinAdd) {
 
 engine::Routine EconomyMenu::EffectCoinMoneyPanel(int coinAdd) {
   const int amount = std::abs(coinAdd);
-  if (coinAdd >= 1) {
-    if (engine::ParticleEffect* burst = coin_vfx.Get()) burst->Play();
-  }
+  if (coinAdd >= 1) PlayCoinVfx();
   int shown = Book(coinAdd);
   if (amount == 0) co_return;
   ++runningCounters;

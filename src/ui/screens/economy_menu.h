@@ -50,6 +50,8 @@ class EconomyMenu final : public engine::Behaviour {
   engine::Routine EffectCoinMoneyPanel(int coinAdd);
   void FlyCoin(int index, glm::vec2 origin, int coinAdd, const engine::OwnedCallback<>& callback);
   void LandCoin(engine::GameObject& coin, int index, int coinAdd, const engine::OwnedCallback<>& callback);
+  /// Plays the gain burst over the wallet's coin icon.
+  void PlayCoinVfx();
   /// The amount into the stored total and the running totals; returns the total before it.
   int Book(int coinAdd);
 

@@ -1,6 +1,9 @@
 #include "ui/screens/economy_menu_layout.h"
 
 #include "core/services/object_pool.h"
+#include "core/services/sorting_orders.h"
+#include "engine/fx/fx_drawer.h"
+#include "engine/fx/particle_effect.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/scene/world.h"
@@ -29,6 +32,25 @@ GameObject& Element(GameObject& parent, const char* name, glm::vec2 anchor, glm:
   rect.SetAnchoredPosition(position);
   rect.SetSizeDelta(size);
   return object;
+}
+
+// A quick burst of gold glints around the wallet's coin as a gain lands.
+engine::ParticleEffect& AddCoinSparkle(engine::World& scene) {
+  engine::ParticleSettings sparkle;
+  sparkle.maxParticles = 24;
+  sparkle.burstCount = 18;
+  sparkle.startSpeed = {9.0f, 13.0f};
+  sparkle.startSize = {0.3f, 0.55f};
+  sparkle.lifetime = {0.35f, 0.6f};
+  sparkle.drag = 5.0f;
+  sparkle.fadeOutFraction = 0.5f;
+  sparkle.colors = {{1.0f, 0.82f, 0.37f, 1.0f}, {1.0f, 0.878f, 0.541f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.9f}};
+  GameObject& holder = scene.CreateObject("CoinVfx");
+  auto& burst = holder.AddComponent<engine::ParticleEffect>(sparkle);
+  burst.texturePath = "Fluid/Blob";
+  burst.sortingOrder = SortingOrders::kCoinEffect;
+  holder.AddComponent<engine::FxDrawer<engine::ParticleEffect>>();
+  return burst;
 }
 
 }  // namespace
@@ -74,6 +96,7 @@ EconomyMenu& AddEconomyMenu(engine::World& scene) {
   wallet.graphic = card;
   wallet.coinImg = icon.transform();
   wallet.coinText = label;
+  wallet.coin_vfx = AddCoinSparkle(scene);
   if (const engine::Template* coin = scene.resources().Load(kCoinTemplate)) {
     wallet.coinUITemplate = coin;
     ObjectPool::CreatePool(*coin, EconomyMenu::kFlyingCoins);

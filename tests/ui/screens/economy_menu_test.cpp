@@ -187,3 +187,23 @@ TEST_F(EconomyMenuTest, CallbackOwnerDestroyedMidFlightIsSkippedSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EconomyMenuTest, OnlyAGainPlaysTheSparkle) {
+  struct Case {
+    int coinAdd;
+    bool sparkles;
+  } cases[] = {{30, true}, {1, true}, {0, false}, {-200, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coinAdd);
+    EconomyMenu& wallet = Wallet(500);
+    ASSERT_TRUE(wallet.coin_vfx);
+    wallet.AddGold(c.coinAdd, nullptr);
+    EXPECT_EQ(wallet.coin_vfx->isPlaying(), c.sparkles);
+    RunFrames(60);
+    world->DestroyImmediate(wallet.gameObject().transform().parent()->gameObject());
+  }
+}
+
+}  // namespace
