@@ -64,11 +64,11 @@ AnimatedButton& BuildDialog(NoticePanel& panel, GameObject& dialog, std::string_
   Picture(header, "UI/PanelHeader", true).raycastTarget = false;
   Label(header, "Notice", 64.0f, glm::vec4(1.0f));
 
-  GameObject& picture = Element(dialog, "NoInternet", {0.5f, 1.0f}, {0.0f, -200.0f}, {160.0f, 160.0f});
+  GameObject& picture = Element(dialog, "NoInternet", {0.5f, 1.0f}, {0.0f, -175.0f}, {160.0f, 160.0f});
   Picture(picture, "Icons/NoInternet").raycastTarget = false;
   panel.noInternetObj = picture;
 
-  GameObject& text = Element(dialog, "Content", {0.5f, 0.5f}, {0.0f, 10.0f}, {760.0f, 170.0f});
+  GameObject& text = Element(dialog, "Content", {0.5f, 0.5f}, {0.0f, -25.0f}, {760.0f, 170.0f});
   panel.contentTxt = Label(text, "", 60.0f, kPlum);
 
   GameObject& button = Element(dialog, "Button", {0.5f, 0.0f}, {0.0f, 130.0f}, {440.0f, 160.0f});
