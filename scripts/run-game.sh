@@ -6,8 +6,8 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   mkdir -p out
   echo "run-game: no display, running headless; output in out/"
   # A bounded run that leaves something to look at: a screenshot of the last frame and the summary line.
-  env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$binary" --headless --frames 600 \
-    --screenshot out/last-frame.png@600 "$@" | tee out/summary.txt
+  env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$binary" --headless --frames 900 \
+    --screenshot out/last-frame.png@900 "$@" | tee out/summary.txt
   exit "${PIPESTATUS[0]}"
 fi
 exec "$binary" "$@"

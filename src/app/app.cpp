@@ -9,6 +9,7 @@
 
 #include "app/fluid_scene.h"
 #include "app/game_scenes.h"
+#include "app/loading_scene.h"
 #include "app/save_notice.h"
 #include "app/service_settings.h"
 #include "app/showcase_scene.h"
@@ -21,6 +22,7 @@
 #include "engine/audio/audio_clip_store.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime_settings.h"
 #include "engine/input/input.h"
 #include "engine/net/reachability.h"
 #include "engine/physics/physics_world_2d.h"
@@ -85,6 +87,7 @@ App::App(CliOptions cliOptions) : options(std::move(cliOptions)) {
   // Registered in the order they rely on each other; the world tears them down in reverse, after
   // its objects (which hold audio sources, bodies and the analytics log).
   engine::WorldServices& services = world->services();
+  runtimeSettings = &services.Add(std::make_unique<engine::RuntimeSettings>());
   engine::AudioDevice& audio = services.Add(std::make_unique<engine::AudioDevice>());
   services.Add(std::make_unique<engine::AudioClipStore>(audio, assetsDir));
   world->AddService(std::make_unique<engine::PhysicsWorld2D>(*world));
@@ -150,6 +153,8 @@ void App::RegisterScenes() {
     scene.KeepAcrossScenes(bridgeObject);
     bridgeObject.SetActive(true);
     AddGameManager(scene, catalogDir);
+    // Logging is on at this point only when the command line asked for it.
+    BuildLoadingScreen(scene, LoadingSceneDef{engine::log::IsEnabled()});
   });
   w.scenes().Register(2, "Showcase", [](engine::World& scene) { BuildShowcaseScene(scene); });
   w.scenes().Register(3, "Fluid", [this](engine::World& scene) {
@@ -173,6 +178,35 @@ void App::RegisterScenes() {
     };
     BuildLevelRunScene(scene, std::move(hooks));
   });
+}
+
+void App::ApplyScreenSleep(int sleepTimeout) {
+  if (!window) return;  // no video subsystem, no screen saver to talk to
+  if (sleepTimeout == engine::RuntimeSettings::kNeverSleep) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+  engine::log::Info("app", "screen saver {}",
+                    SDL_IsScreenSaverEnabled() ? "left to the desktop" : "held off");
+}
+
+// Start-up changes the settings at most once or twice, so this is two comparisons most frames.
+void App::ApplyRuntimeSettings(AppliedSettings& applied, engine::FramePacerDef& pacing,
+                               engine::FrameClock& clock, std::optional<engine::FramePacer>& pacer) {
+  if (runtimeSettings->targetFrameRate > 0) {
+    const double period = 1.0 / runtimeSettings->targetFrameRate;
+    if (period != applied.framePeriod) {
+      applied.framePeriod = period;
+      pacing.framePeriod = period;
+      pacer.emplace(pacing, clock);
+      engine::log::Info("app", "frame-rate target {} per second", runtimeSettings->targetFrameRate);
+    }
+  }
+  if (runtimeSettings->sleepTimeout != applied.sleepTimeout) {
+    applied.sleepTimeout = runtimeSettings->sleepTimeout;
+    ApplyScreenSleep(applied.sleepTimeout);
+  }
 }
 
 bool App::PumpEvents() {
@@ -227,40 +261,42 @@ int App::Run() {
     return EXIT_FAILURE;
   }
   WatchSaveState(*world->prefs());
+  // The loading scene's manager loads progress and leads on to the game; the demo scenes skip it.
   world->scenes().LoadSceneNow(0);
-  UserConfig::Instance().Init();
+  if (options.scene != "game") UserConfig::Instance().Init();
   if (options.scene == "showcase") {
     world->scenes().LoadSceneNow(2);
   } else if (options.scene == "fluid") {
     world->scenes().LoadSceneNow(3);
   } else if (options.scene == "level") {
     world->scenes().LoadSceneNow(4);
-  } else {
-    world->scenes().LoadSceneAsync(1);
   }
   // Fixed-step runs with no display go flat out; anything a person may watch holds 60 frames a second.
   engine::FramePacerDef pacing;
   pacing.sleeps = !options.fixedDt || (window && !window->IsHeadless());
   engine::SteadyFrameClock frameClock;
-  engine::FramePacer pacer(pacing, frameClock);
+  std::optional<engine::FramePacer> pacer(std::in_place, pacing, frameClock);
+  AppliedSettings applied{pacing.framePeriod, engine::RuntimeSettings::kSystemSetting};
+  ApplyScreenSleep(applied.sleepTimeout);
   engine::AudioDevice& audio = *world->audio();
   for (int frame = 1; (options.frames == 0 || frame <= options.frames) && !levelRunFinished; ++frame) {
     if (!PumpEvents()) break;
     if (window && !window->IsShown()) {
       // Minimised or hidden, the game pauses as a phone app does in the background: no game time, no sound.
       audio.SetPaused(true);
-      pacer.Idle();
+      pacer->Idle();
       --frame;  // the frame budget counts frames played
       continue;
     }
     audio.SetPaused(false);
-    const double real = pacer.BeginFrame();
+    const double real = pacer->BeginFrame();
     world->Frame(options.fixedDt ? kFixedFrame : real);
     WriteDueScreenshots(frame);
     if (spaceShotRequested) WriteKeyScreenshot();
-    const double swapStartedAt = pacer.Now();
+    const double swapStartedAt = pacer->Now();
     if (window) window->SwapBuffers();
-    pacer.EndFrame(swapStartedAt);
+    pacer->EndFrame(swapStartedAt);
+    ApplyRuntimeSettings(applied, pacing, frameClock, pacer);
   }
   audio.LeaveOpenAtExit();
   const UserConfig& progress = UserConfig::Instance();

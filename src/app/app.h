@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "engine/time/frame_pacer.h"
 
 #include "app/cli_options.h"
 #include "app/service_settings.h"
@@ -17,6 +20,7 @@ class TextService;
 class Input;
 class UiRenderBridge;
 class PhysicsWorld2D;
+struct RuntimeSettings;
 namespace ui {
 class EventSystem;
 }
@@ -40,7 +44,17 @@ class App {
   int Run();
 
  private:
+  /// The frame period and screen sleep the loop runs with now.
+  struct AppliedSettings {
+    double framePeriod;
+    int sleepTimeout;
+  };
   void OpenServices();
+  /// Follows the runtime settings start-up chose: a new frame-rate target re-times the pacer.
+  void ApplyRuntimeSettings(AppliedSettings& applied, engine::FramePacerDef& pacing,
+                            engine::FrameClock& clock, std::optional<engine::FramePacer>& pacer);
+  /// Keeps the display awake or lets the desktop decide.
+  void ApplyScreenSleep(int sleepTimeout);
   void RegisterScenes();
   /// Window events; false once the player closed the window, a stop signal came or the run failed.
   bool PumpEvents();
@@ -55,6 +69,8 @@ class App {
   std::unique_ptr<engine::GlWindow> window;  ///< outlives the world: GL objects die with their objects
   std::unique_ptr<engine::World> world;      ///< owns every other service (see World::services)
   engine::Input* input = nullptr;            ///< the world's input, fed from the window's events
+  engine::RuntimeSettings* runtimeSettings =
+      nullptr;  ///< frame-rate target and screen sleep, set at start-up
   sdk::SqliteAnalyticsLog* analyticsLog = nullptr;
   sdk::HttpRemoteValues* remoteValues = nullptr;
   bool spaceShotRequested = false;

@@ -13,6 +13,8 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/world.h"
 #include "fluid/fluid_templates.h"
+#include "ui/screens/economy_menu_layout.h"
+#include "ui/screens/notice_panel_template.h"
 
 namespace dm::app {
 namespace {
@@ -36,6 +38,8 @@ void RegisterGameTemplates(engine::Resources& resources, const std::filesystem::
   RegisterLevelTemplates(resources, assetsDir / "levels");
   RegisterToppingTemplates(resources);
   RegisterStickerTemplates(resources);
+  RegisterNoticeMenuTemplate(resources);
+  RegisterCoinTemplate(resources);
 }
 
 void AddGameManager(engine::World& scene, const std::filesystem::path& catalogDir) {
@@ -54,6 +58,7 @@ void BuildGameScene(engine::World& scene) {
   SoundManager::InitInstance(&root.transform());
   Sounds().PlayBGMusic("Music", true, true);
   root.AddComponent<FirstLevelLoader>();
+  AddEconomyMenu(scene);
 }
 
 void BuildLevelRunScene(engine::World& scene, LevelRunHooks hooks) {

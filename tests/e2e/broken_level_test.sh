@@ -33,7 +33,8 @@ expect_failure() {  # what, then the command
 expect_failure "rejected level 4" "$game" --headless --no-render --scene level --level 4 --assets "$work/assets"
 expect_failure "empty assets" "$game" --headless --no-render --scene level --level 1 --assets "$work/empty"
 
-"$game" --headless --no-render --frames 420 --offline --data-dir "$work/data" --assets "$work/assets" \
+# The game scene comes after the loading scene's wait and bar (about frame 490), which needs the network.
+"$game" --headless --no-render --frames 720 --online --data-dir "$work/data" --assets "$work/assets" \
   >"$work/out" 2>"$work/err"
 grep -q "Level 1 cannot be loaded" "$work/err" || { echo "game scene: no notice"; cat "$work/err"; exit 1; }
 echo "broken levels are reported, not played"

@@ -13,6 +13,7 @@ struct SortingOrders {
   static constexpr int kSticker = 34;                         ///< stickers on the glass
   static constexpr int kLid = 35;                             ///< the lid and its cup head
   static constexpr int kLidEffect = kLid + 1;                 ///< the effect over the lid
+  static constexpr int kCoinEffect = 50;                      ///< the wallet's sparkle, over the whole shop
 };
 static_assert(SortingOrders::kCupBack < SortingOrders::kLiquid &&
                   SortingOrders::kLiquid < SortingOrders::kTopping,

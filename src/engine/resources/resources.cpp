@@ -60,9 +60,16 @@ GameObject& Resources::Staging() {
   return holder;
 }
 
+// Screens live under "UI/": their roots are UI objects, so a canvas lays them out once placed.
+GameObject& Resources::CreateRoot(const Template& source) {
+  if (source.Path().starts_with("UI/"))
+    return world.CreateUiObject(source.RootName(), &Staging().transform());
+  return world.CreateObject(source.RootName(), &Staging().transform());
+}
+
 GameObject& Resources::Inspect(const Template& source) {
   if (GameObject* built = source.prototype.Get()) return *built;
-  GameObject& root = world.CreateObject(source.RootName(), &Staging().transform());
+  GameObject& root = CreateRoot(source);
   if (source.Build()) source.Build()(root);
   source.prototype = root;
   return root;
@@ -70,7 +77,7 @@ GameObject& Resources::Inspect(const Template& source) {
 
 // Built under the inactive staging holder, so Awake runs only once the factory has set every field.
 GameObject& Resources::Instantiate(const Template& source, Transform* parent, bool startActive) {
-  GameObject& root = world.CreateObject(source.RootName(), &Staging().transform());
+  GameObject& root = CreateRoot(source);
   if (source.Build()) source.Build()(root);
   if (!startActive) root.SetActive(false);
   root.transform().SetParent(parent, false);

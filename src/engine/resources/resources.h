@@ -39,6 +39,7 @@ class Template {
 };
 
 /// Templates by resource path ("UI/Win", "Levels/3"); a missing path gives null, never a crash.
+/// Templates under "UI/" are built on a UI root (a RectTransform).
 class Resources {
  public:
   /// Builds templates for paths under a prefix on demand (for data files); null when there is none.
@@ -60,6 +61,8 @@ class Resources {
 
  private:
   GameObject& Staging();
+  /// The root of a new copy: a UI object for templates under "UI/", else a plain one.
+  GameObject& CreateRoot(const Template& source);
 
   World& world;
   std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
