@@ -11,27 +11,18 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/world.h"
 #include "fluid/fluid_templates.h"
+#include "ui/screens/game_screens.h"
+#include "ui/screens/screen_templates.h"
 
 namespace dm::app {
-namespace {
-
-/// Loads the current level once the game scene runs, as the screens will when they start.
-class FirstLevelLoader final : public engine::Behaviour {
- public:
-  void Start() override {
-    RemoteConfig& remote = RemoteConfig::GetOrCreate();
-    if (!remote.levelConfig) remote.LoadLevelData();
-    GameManager::Instance().LoadLevel();
-  }
-};
-
-}  // namespace
+namespace {}  // namespace
 
 void RegisterGameTemplates(engine::Resources& resources, const std::filesystem::path& assetsDir) {
   RegisterFluidTemplates(resources);
   RegisterLevelTemplates(resources, assetsDir / "levels");
   RegisterToppingTemplates(resources);
   RegisterStickerTemplates(resources);
+  RegisterScreenTemplates(resources);
 }
 
 void AddGameManager(engine::World& scene, const std::filesystem::path& catalogDir) {
@@ -48,8 +39,9 @@ void BuildGameScene(engine::World& scene) {
   BuildDrinkStage(scene);
   engine::GameObject& root = scene.CreateObject("GameRoot");
   SoundManager::InitInstance(&root.transform());
-  Sounds().PlayBGMusic("Music", true, true);
-  root.AddComponent<FirstLevelLoader>();
+  RemoteConfig& remote = RemoteConfig::GetOrCreate();
+  if (!remote.levelConfig) remote.LoadLevelData();
+  BuildGameScreens(scene);
 }
 
 void BuildLevelRunScene(engine::World& scene, LevelRunHooks hooks) {

@@ -19,7 +19,8 @@ void RegisterGameTemplates(engine::Resources& resources, const std::filesystem::
 /// The game manager with the catalogues from `catalogDir`; it outlives the loading scene.
 void AddGameManager(engine::World& scene, const std::filesystem::path& catalogDir);
 
-/// The game scene: the drink stage, the sound manager and music, and the current level loaded.
+/// The game scene: the drink stage, the sound manager and the screens, whose manager loads the current
+/// level and starts the music.
 void BuildGameScene(engine::World& scene);
 
 /// What a screen-less level run reports and when it ends.

@@ -34,6 +34,13 @@ const Template& Resources::Register(std::string path, Template::Factory factory)
   return registered;
 }
 
+const Template& Resources::RegisterUi(std::string path, Template::Factory factory) {
+  Register(path, std::move(factory));
+  Template& registered = *templates.find(path)->second;
+  registered.uiRoot = true;
+  return registered;
+}
+
 void Resources::AddProvider(std::string prefix, Provider provider) {
   providers.emplace_back(std::move(prefix), std::move(provider));
 }
@@ -60,9 +67,15 @@ GameObject& Resources::Staging() {
   return holder;
 }
 
+GameObject& Resources::CreateRoot(const Template& source) {
+  Transform* holder = &Staging().transform();
+  return source.IsUi() ? world.CreateUiObject(source.RootName(), holder)
+                       : world.CreateObject(source.RootName(), holder);
+}
+
 GameObject& Resources::Inspect(const Template& source) {
   if (GameObject* built = source.prototype.Get()) return *built;
-  GameObject& root = world.CreateObject(source.RootName(), &Staging().transform());
+  GameObject& root = CreateRoot(source);
   if (source.Build()) source.Build()(root);
   source.prototype = root;
   return root;
@@ -70,7 +83,7 @@ GameObject& Resources::Inspect(const Template& source) {
 
 // Built under the inactive staging holder, so Awake runs only once the factory has set every field.
 GameObject& Resources::Instantiate(const Template& source, Transform* parent, bool startActive) {
-  GameObject& root = world.CreateObject(source.RootName(), &Staging().transform());
+  GameObject& root = CreateRoot(source);
   if (source.Build()) source.Build()(root);
   if (!startActive) root.SetActive(false);
   root.transform().SetParent(parent, false);

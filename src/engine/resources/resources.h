@@ -28,6 +28,8 @@ class Template {
   [[nodiscard]] const Factory& Build() const noexcept { return factory; }
   /// Counts replacements; copies built under an older revision are out of date.
   [[nodiscard]] std::uint32_t Revision() const noexcept { return revision; }
+  /// Whether copies get a RectTransform root, so they can be laid out under a canvas.
+  [[nodiscard]] bool IsUi() const noexcept { return uiRoot; }
 
  private:
   friend class Resources;
@@ -35,6 +37,7 @@ class Template {
   std::string rootObjectName;
   Factory factory;
   std::uint32_t revision = 0;
+  bool uiRoot = false;
   mutable Ref<GameObject> prototype;
 };
 
@@ -50,6 +53,8 @@ class Resources {
   /// Registers the template at `path`; the root is named after the last path part. Replacing one updates
   /// it in place (same address, next revision), so pools and spawners holding it stay valid.
   const Template& Register(std::string path, Template::Factory factory);
+  /// Registers a template whose copies have a RectTransform root (screens, buttons, icons).
+  const Template& RegisterUi(std::string path, Template::Factory factory);
   void AddProvider(std::string prefix, Provider provider);
   /// The template at `path`, or null when there is none.
   [[nodiscard]] const Template* Load(std::string_view path);
@@ -60,6 +65,7 @@ class Resources {
 
  private:
   GameObject& Staging();
+  GameObject& CreateRoot(const Template& source);
 
   World& world;
   std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
