@@ -43,6 +43,11 @@
 namespace dm::app {
 namespace {
 constexpr double kFixedFrame = 1.0 / 60.0;
+
+void PrintLevelResult(int level, float result) {
+  std::printf("level %d result %.1f\n", level, static_cast<double>(result));
+  std::fflush(stdout);
+}
 }  // namespace
 
 std::filesystem::path ResolveDataDir(const std::filesystem::path& requested) {
@@ -149,14 +154,17 @@ void App::RegisterScenes() {
   });
   w.scenes().Register(2, "Showcase", [](engine::World& scene) { BuildShowcaseScene(scene); });
   w.scenes().Register(3, "Fluid", [](engine::World& scene) { BuildFluidScene(scene); });
-  w.scenes().Register(1, "Game", [](engine::World& scene) { BuildGameScene(scene); });
+  w.scenes().Register(1, "Game", [this](engine::World& scene) {
+    GameSceneHooks hooks;
+    hooks.onResult = PrintLevelResult;
+    hooks.autoplay = options.autoplay;
+    hooks.onAutoplayDone = [this] { levelRunFinished = true; };
+    BuildGameScene(scene, std::move(hooks));
+  });
   w.scenes().Register(4, "Level", [this](engine::World& scene) {
     LevelRunHooks hooks;
     hooks.levels = options.levels;
-    hooks.onResult = [](int level, float result) {
-      std::printf("level %d result %.1f\n", level, static_cast<double>(result));
-      std::fflush(stdout);
-    };
+    hooks.onResult = PrintLevelResult;
     hooks.onFinished = [this] { levelRunFinished = true; };
     BuildLevelRunScene(scene, std::move(hooks));
   });

@@ -83,6 +83,8 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
   cli.add_option("--pour", options.pour, "who pours in the level scene")->check(CLI::IsMember({"auto"}));
   bool noRender = false;
   cli.add_flag("--no-render", noRender, "open no window and draw nothing (screenshots are skipped)");
+  cli.add_flag("--autoplay", options.autoplay,
+               "play the current level through the screen's buttons and stop after its result");
   cli.add_flag("--log", options.log, "turn diagnostic logging on");
   bool offline = false;
   bool online = false;

@@ -31,6 +31,7 @@ struct CliOptions {
   std::vector<int> levels{1};           ///< levels the "level" scene plays, in order
   std::string pour = "auto";            ///< who pours in the "level" scene: the auto player
   bool render = true;                   ///< false: no window and no drawing at all
+  bool autoplay = false;                ///< the game scene's level is played through its buttons
 };
 
 /// Parses "FILE@FRAME"; false when the text has no "@" followed by a whole number >= 1.

@@ -1,11 +1,11 @@
 #include "app/game_scenes.h"
 
 #include "app/drink_stage.h"
+#include "app/screen_auto_player.h"
 #include "core/game/game_data.h"
 #include "core/game/game_manager.h"
 #include "core/remote/remote_config.h"
 #include "core/services/sound_manager.h"
-#include "core/services/sound_service.h"
 #include "drink/sticker_templates.h"
 #include "drink/topping_templates.h"
 #include "engine/resources/resources.h"
@@ -13,10 +13,9 @@
 #include "fluid/fluid_templates.h"
 #include "ui/screens/game_screens.h"
 #include "ui/screens/screen_templates.h"
+#include "ui/screens/ui_manager.h"
 
 namespace dm::app {
-namespace {}  // namespace
-
 void RegisterGameTemplates(engine::Resources& resources, const std::filesystem::path& assetsDir) {
   RegisterFluidTemplates(resources);
   RegisterLevelTemplates(resources, assetsDir / "levels");
@@ -35,13 +34,21 @@ void AddGameManager(engine::World& scene, const std::filesystem::path& catalogDi
   holder.SetActive(true);
 }
 
-void BuildGameScene(engine::World& scene) {
+void BuildGameScene(engine::World& scene, GameSceneHooks hooks) {
   BuildDrinkStage(scene);
   engine::GameObject& root = scene.CreateObject("GameRoot");
   SoundManager::InitInstance(&root.transform());
   RemoteConfig& remote = RemoteConfig::GetOrCreate();
   if (!remote.levelConfig) remote.LoadLevelData();
-  BuildGameScreens(scene);
+  UIManager& screens = BuildGameScreens(scene);
+  auto& reporter = root.AddComponent<LevelResultReporter>();
+  reporter.onResult = std::move(hooks.onResult);
+  if (hooks.autoplay) {
+    auto& player = root.AddComponent<ScreenAutoPlayer>();
+    player.menu = screens.ingameMenu;
+    player.reporter = reporter;
+    player.onFinished = std::move(hooks.onAutoplayDone);
+  }
 }
 
 void BuildLevelRunScene(engine::World& scene, LevelRunHooks hooks) {
