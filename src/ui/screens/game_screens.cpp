@@ -1,5 +1,6 @@
 #include "ui/screens/game_screens.h"
 
+#include "core/services/object_pool.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/rect_transform.h"
@@ -31,6 +32,8 @@ constexpr glm::vec2 kPlayOrigin{0.0f, -110.0f};
 constexpr glm::vec2 kRoundButton{160.0f, 160.0f};
 constexpr float kBoardScale = 1.6f;
 constexpr int kPopupCanvasOrder = 10;
+constexpr int kPooledBubbleButtons = 8;  // the most colours and toppings a level offers is 7
+constexpr int kPooledLevelIcons = 12;    // the longest run of one theme and the next theme's first level
 
 constexpr glm::vec4 kMint{0.62f, 0.886f, 0.784f, 1.0f};
 constexpr glm::vec4 kGreen{0.45f, 0.82f, 0.45f, 1.0f};
@@ -86,6 +89,7 @@ void AddBoard(engine::World& world, RectTransform& screen, IngameMenu& menu) {
   menu.nextCharacterImg = next;
   menu.nextCharacterRect = RectOf(next.gameObject());
   menu.levelInfoUITemplate = world.resources().Load(kLevelInfoTemplatePath);
+  if (menu.levelInfoUITemplate) ObjectPool::CreatePool(*menu.levelInfoUITemplate, kPooledLevelIcons);
 }
 
 void AddTarget(engine::World& world, RectTransform& screen, IngameMenu& menu) {
@@ -120,6 +124,7 @@ void AddPlayControls(engine::World& world, RectTransform& screen, IngameMenu& me
   menu.gridLayoutGroupBtn = grid;
   menu.bubbleParent = bubbles;
   menu.bubbleBtnUITemplate = world.resources().Load(kBubbleBtnTemplatePath);
+  if (menu.bubbleBtnUITemplate) ObjectPool::CreatePool(*menu.bubbleBtnUITemplate, kPooledBubbleButtons);
   RoundButton(world, "OK", play, kCentre, {446.0f, -198.0f}, kGreen, "Icons/Ok", menu,
               &IngameMenu::PressedOKBubbleBtn);
   RoundButton(world, "Cancel", play, kCentre, {446.0f, -14.0f}, kCoral, "Icons/Cancel", menu,
