@@ -20,6 +20,7 @@
 #include "ui/controls/animated_pointer.h"
 #include "ui/screens/bubble_btn_ui.h"
 #include "ui/screens/ingame_menu.h"
+#include "ui/screens/placeholder_menu.h"
 #include "ui/screens/ui_manager.h"
 
 namespace {
@@ -194,6 +195,43 @@ TEST_F(GameScreens, OverlappingToppingPressesDropUntilTheLastFingerLifts) {
   const std::size_t afterLastLift = machine.listTopping.size();
   RunFrames(60);
   EXPECT_EQ(machine.listTopping.size(), afterLastLift) << "nothing drops once every finger is up";
+}
+
+TEST_F(GameScreens, TheFloatingStickerIsFreeForThreeStickersThenAsksForAnAd) {
+  struct Case {
+    int alreadyShown;
+    bool badge;       // the ad badge on the sticker
+    bool placedFree;  // a press puts the sticker on the cup at once
+  };
+  const Case cases[] = {{0, false, true}, {2, false, true}, {3, true, false}};
+  IngameMenu& menu = StartOn(4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stickers shown before: " + std::to_string(c.alreadyShown));
+    dm::UserConfig::Instance().SetAmountShowSticker(c.alreadyShown);
+    menu.Show();
+    RunFrames(2);
+    EXPECT_FALSE(menu.stickerRect->gameObject().activeSelf()) << "it waits 5 s";
+    RunFrames(5 * 60);
+    ASSERT_TRUE(menu.stickerRect->gameObject().activeSelf());
+    EXPECT_EQ(menu.stickerAdsObj->activeSelf(), c.badge);
+    const glm::vec2 setOff = CentreOf(*menu.stickerRect);
+    RunFrames(30);
+    EXPECT_GT(glm::distance(CentreOf(*menu.stickerRect), setOff), 30.0f) << "it flies along its path";
+    const glm::vec2 at = CentreOf(*menu.stickerRect);
+    Pointer(at, engine::PointerAction::Down);
+    Pointer(at, engine::PointerAction::Up);
+    const int placed = dm::UserConfig::Instance().AmountShowSticker() - c.alreadyShown;
+    EXPECT_EQ(placed, c.placedFree ? 1 : 0);
+    EXPECT_EQ(!menu.stickerRect->gameObject().activeSelf(), c.placedFree)
+        << "a placed sticker leaves the screen";
+    if (!c.placedFree) {
+      ASSERT_TRUE(dm::UIManager::Instance().rewardedAdMenu);
+      EXPECT_TRUE(dm::UIManager::Instance().rewardedAdMenu->gameObject().activeSelf())
+          << "the ad's stand-in opens";
+      dm::UIManager::Instance().rewardedAdMenu->Hide();
+      RunFrames(20);
+    }
+  }
 }
 
 }  // namespace

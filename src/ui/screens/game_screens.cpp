@@ -150,7 +150,7 @@ void AddCornerButtons(engine::World& world, RectTransform& screen, IngameMenu& m
 }
 
 void AddSticker(engine::World& world, RectTransform& screen, IngameMenu& menu) {
-  constexpr glm::vec2 kWay[] = {{-700.0f, 330.0f}, {-250.0f, 410.0f}, {250.0f, 320.0f}, {700.0f, 400.0f}};
+  constexpr glm::vec2 kWay[] = {{-700.0f, 470.0f}, {-250.0f, 560.0f}, {250.0f, 480.0f}, {700.0f, 550.0f}};
   for (const glm::vec2 point : kWay)
     menu.pathRects.emplace_back(Element(world, "StickerPath", screen, kCentre, point, {0, 0}));
   engine::ui::Image& face =

@@ -43,10 +43,6 @@ void SetImage(engine::ui::Image& image, const std::string& path) {
 
 void IngameMenu::Start() {
   UIMenu::Start();
-  paths.clear();
-  for (const auto& point : pathRects) {
-    if (const engine::RectTransform* rectPoint = point.Get()) paths.push_back(rectPoint->position());
-  }
   loadLevelSubscription = engine::Subscription(world().events(), *this, "LoadLevel",
                                                [this](const engine::EventArgs&) { canControlUI = true; });
   endGameSubscription = engine::Subscription(world().events(), *this, "EndGame",

@@ -64,7 +64,7 @@ class IngameMenu final : public UIMenu, public InLevelScreen {
   engine::Ref<engine::GameObject> stickerAdsObj;
   engine::Ref<engine::ui::Image> iconSticker;
   int idSticker = 1;
-  std::vector<glm::vec3> paths;
+  std::vector<glm::vec3> paths;  ///< the way-points' anchored positions, read when the sticker sets off
   bool canControlUI = true;
   int amountFreeSticker = kAmountFreeSticker;
 
