@@ -28,6 +28,8 @@ constexpr glm::vec2 kLevelIconSize{26.0f, 26.0f};
 
 // Backdrop and card of a popup; returns the card.
 engine::RectTransform& PopupFrame(engine::World& world, engine::GameObject& root, PopupMenu& popup) {
+  // Anchored to the parent's corners, so the start step's zero offsets make it cover the parent.
+  RectOf(root).SetAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
   engine::RectTransform& shade = Stretched(world, "Backdrop", root.transform());
   auto& backdrop = shade.gameObject().AddComponent<engine::ui::Image>();
   backdrop.SetSprite("UI/Backdrop");

@@ -103,7 +103,9 @@ TEST_F(UIManagerTest, EveryShowBuildsItsScreenOnceUnderItsParentAndShowsItAgain)
     EXPECT_EQ(popup->body->localScale().x, 0.0f) << c.operation << ": the popup opens from nothing";
     EXPECT_EQ(ingame->gameObject().activeSelf(), !c.hidesLevelScreen) << c.operation;
     RunFrames(40);
-    EXPECT_TRUE(first->rect) << c.operation << ": started after its first Show";
+    ASSERT_TRUE(first->rect) << c.operation << ": started after its first Show";
+    EXPECT_EQ(first->rect->anchorMin(), glm::vec2(0.0f)) << c.operation << ": it covers its parent";
+    EXPECT_EQ(first->rect->anchorMax(), glm::vec2(1.0f)) << c.operation << ": it covers its parent";
     first->Hide();
     RunFrames(20);
     EXPECT_FALSE(first->gameObject().activeSelf())
