@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/game_scenes.h"
+#include "app/screen_auto_player.h"
 #include "core/progress/user_config.h"
 #include "drink/fluid_holder.h"
 #include "drink/machine.h"
@@ -232,6 +233,23 @@ TEST_F(GameScreens, TheFloatingStickerIsFreeForThreeStickersThenAsksForAnAd) {
       RunFrames(20);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenAutoPlayerMix, SharesOfTheButtonColoursThatMixToTheTargetPicture) {
+  using dm::app::ScreenAutoPlayer;
+  const std::vector<float> three =
+      ScreenAutoPlayer::MixShares({{1, 0, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}}, {0.75f, 0.25f, 0.5f, 1});
+  ASSERT_EQ(three.size(), 3u);
+  EXPECT_NEAR(three[0], 0.5f, 1e-5f);
+  EXPECT_NEAR(three[1], 0.25f, 1e-5f);
+  EXPECT_NEAR(three[2], 0.25f, 1e-5f);
+  const std::vector<float> one = ScreenAutoPlayer::MixShares({{0.2f, 0.4f, 0.6f, 1}}, {0.9f, 0.9f, 0.9f, 1});
+  EXPECT_EQ(one, std::vector<float>{1.0f}) << "a single colour takes the whole pour";
+  EXPECT_TRUE(ScreenAutoPlayer::MixShares({}, glm::vec4(1.0f)).empty());
 }
 
 }  // namespace
