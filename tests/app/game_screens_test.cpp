@@ -63,6 +63,15 @@ class GameScreens : public ::testing::Test {
     EXPECT_TRUE(menu->gameObject().activeSelf()) << "the level run shows the screen";
     return *menu;
   }
+  // Shows the screen again, as replay and skip do; from the second showing on it opens the daily bonus
+  // card, which is closed here so the buttons can be reached.
+  void ShowAgain(IngameMenu& menu) {
+    menu.Show();
+    dm::PlaceholderMenu* bonus = dm::UIManager::Instance().dailyBonusMenu.Get();
+    ASSERT_TRUE(bonus && bonus->gameObject().activeSelf()) << "the daily bonus is offered";
+    bonus->Hide();
+    RunFrames(20);
+  }
   static BubbleBtnUI& Button(IngameMenu& menu, int index) {
     return *menu.bubbleBtns.at(static_cast<std::size_t>(index))->GetComponent<BubbleBtnUI>();
   }
@@ -161,12 +170,11 @@ TEST_F(GameScreens, AHoldEndsWhenItsButtonIsHiddenLockedOrRebuiltWhileHeld) {
   const Case cases[] = {
       {"screen hidden", [](IngameMenu& menu) { menu.Hide(); }},
       {"button locked", [](IngameMenu& menu) { Button(menu, 0).pointer->interactable = false; }},
-      {"buttons rebuilt", [](IngameMenu& menu) { menu.Show(); }},
+      {"buttons rebuilt", [](IngameMenu& menu) { menu.LoadBubbleBtn(); }},
   };
   IngameMenu& menu = StartOn(3);
   for (const Case& c : cases) {
-    menu.Show();
-    RunFrames(2);
+    ShowAgain(menu);
     const glm::vec2 colour = CentreOf(Button(menu, 0));
     Pointer(colour, engine::PointerAction::Down);
     ASSERT_TRUE(Spawner().IsSpawning()) << c.what;
@@ -209,8 +217,7 @@ TEST_F(GameScreens, TheFloatingStickerIsFreeForThreeStickersThenAsksForAnAd) {
   for (const Case& c : cases) {
     SCOPED_TRACE("stickers shown before: " + std::to_string(c.alreadyShown));
     dm::UserConfig::Instance().SetAmountShowSticker(c.alreadyShown);
-    menu.Show();
-    RunFrames(2);
+    ShowAgain(menu);
     EXPECT_FALSE(menu.stickerRect->gameObject().activeSelf()) << "it waits 5 s";
     RunFrames(5 * 60);
     ASSERT_TRUE(menu.stickerRect->gameObject().activeSelf());

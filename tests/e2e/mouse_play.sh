@@ -39,7 +39,7 @@ xdotool mouseup 1
 sleep 1.5
 xdotool mousemove --window "$window" "$ok_x" "$ok_y" click 1
 
-wait_for '^level 1 result' 8 || { echo "mouse_play: no result after OK"; cat "$out"; exit 1; }
+wait_for '^level 1 result' 6 || { echo "mouse_play: no result after OK"; cat "$out"; exit 1; }
 line=$(grep -E '^level 1 result' "$out" | head -n 1)
 echo "mouse_play: $line"
 result=${line##* }
