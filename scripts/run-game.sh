@@ -4,10 +4,12 @@ set -euo pipefail
 binary="$1"; shift
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   mkdir -p out
-  echo "run-game: no display, running headless; output in out/"
-  # A bounded run that leaves something to look at: a screenshot of the last frame and the summary line.
-  env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$binary" --headless --frames 900 \
-    --screenshot out/last-frame.png@900 "$@" | tee out/summary.txt
+  echo "run-game: no display, running headless with the autoplay player; output in out/"
+  # A bounded run that leaves something to look at: the start-up, the in-level screen, the pour, the
+  # shaken drink, its result line and the summary line. Autoplay ends the run after the result.
+  env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$binary" --headless --autoplay --frames 900 \
+    --screenshot out/start-up.png@2 --screenshot out/in-level.png@60 --screenshot out/pouring.png@150 \
+    --screenshot out/result.png@300 "$@" | tee out/summary.txt
   exit "${PIPESTATUS[0]}"
 fi
 exec "$binary" "$@"

@@ -47,6 +47,11 @@
 namespace dm::app {
 namespace {
 constexpr double kFixedFrame = 1.0 / 60.0;
+
+void PrintLevelResult(int level, float result) {
+  std::printf("level %d result %.1f\n", level, static_cast<double>(result));
+  std::fflush(stdout);
+}
 }  // namespace
 
 std::filesystem::path ResolveDataDir(const std::filesystem::path& requested) {
@@ -160,15 +165,18 @@ void App::RegisterScenes() {
   w.scenes().Register(3, "Fluid", [this](engine::World& scene) {
     BuildFluidScene(scene, LiquidStyleNamed(options.liquidStyle));
   });
-  w.scenes().Register(1, "Game", [](engine::World& scene) { BuildGameScene(scene); });
+  w.scenes().Register(1, "Game", [this](engine::World& scene) {
+    GameSceneHooks hooks;
+    hooks.onResult = PrintLevelResult;
+    hooks.autoplay = options.autoplay;
+    hooks.onAutoplayDone = [this] { levelRunFinished = true; };
+    BuildGameScene(scene, std::move(hooks));
+  });
   w.scenes().Register(4, "Level", [this](engine::World& scene) {
     LevelRunHooks hooks;
     hooks.levels = options.levels;
     hooks.plan.pourSeconds *= options.pourScale;
-    hooks.onResult = [](int level, float result) {
-      std::printf("level %d result %.1f\n", level, static_cast<double>(result));
-      std::fflush(stdout);
-    };
+    hooks.onResult = PrintLevelResult;
     hooks.onFinished = [this] { levelRunFinished = true; };
     hooks.onLevelFailed = [this](int level) {
       std::fprintf(stderr, "drinkmix: level %d cannot be loaded (its template is missing or rejected)\n",

@@ -104,6 +104,8 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
       ->check(CLI::IsMember({"regular", "refracting", "toon", "glossy", "refract_glossy"}));
   bool noRender = false;
   cli.add_flag("--no-render", noRender, "open no window and draw nothing (screenshots are skipped)");
+  cli.add_flag("--autoplay", options.autoplay,
+               "play the current level through the screen's buttons and stop after its result");
   cli.add_flag("--log", options.log, "turn diagnostic logging on");
   bool offline = false;
   bool online = false;

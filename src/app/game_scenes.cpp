@@ -1,37 +1,24 @@
 #include "app/game_scenes.h"
 
 #include "app/drink_stage.h"
-#include "app/level_missing_notice.h"
+#include "app/screen_auto_player.h"
 #include "core/game/game_data.h"
 #include "core/game/game_manager.h"
 #include "core/progress/user_config.h"
 #include "core/remote/remote_config.h"
 #include "core/services/sound_manager.h"
-#include "core/services/sound_service.h"
 #include "drink/sticker_templates.h"
 #include "drink/topping_templates.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/world.h"
 #include "fluid/fluid_templates.h"
 #include "ui/screens/economy_menu_layout.h"
+#include "ui/screens/game_screens.h"
 #include "ui/screens/notice_panel_template.h"
+#include "ui/screens/screen_templates.h"
+#include "ui/screens/ui_manager.h"
 
 namespace dm::app {
-namespace {
-
-/// Loads the current level once the game scene runs, as the screens will when they start.
-class FirstLevelLoader final : public engine::Behaviour {
- public:
-  void Start() override {
-    RemoteConfig& remote = RemoteConfig::GetOrCreate();
-    if (!remote.levelConfig) remote.LoadLevelData();
-    if (GameManager::Instance().LoadLevel() == nullptr) {
-      ShowLevelMissingNotice(world(), GameManager::PlayableLevel(UserConfig::Instance().CurLevel()));
-    }
-  }
-};
-
-}  // namespace
 
 void RegisterGameTemplates(engine::Resources& resources, const std::filesystem::path& assetsDir) {
   RegisterFluidTemplates(resources);
@@ -40,6 +27,7 @@ void RegisterGameTemplates(engine::Resources& resources, const std::filesystem::
   RegisterStickerTemplates(resources);
   RegisterNoticeMenuTemplate(resources);
   RegisterCoinTemplate(resources);
+  RegisterScreenTemplates(resources);
 }
 
 void AddGameManager(engine::World& scene, const std::filesystem::path& catalogDir) {
@@ -52,13 +40,22 @@ void AddGameManager(engine::World& scene, const std::filesystem::path& catalogDi
   holder.SetActive(true);
 }
 
-void BuildGameScene(engine::World& scene) {
+void BuildGameScene(engine::World& scene, GameSceneHooks hooks) {
   BuildDrinkStage(scene);
   engine::GameObject& root = scene.CreateObject("GameRoot");
   SoundManager::InitInstance(&root.transform());
-  Sounds().PlayBGMusic("Music", true, true);
-  root.AddComponent<FirstLevelLoader>();
+  RemoteConfig& remote = RemoteConfig::GetOrCreate();
+  if (!remote.levelConfig) remote.LoadLevelData();
+  UIManager& screens = BuildGameScreens(scene);
   AddEconomyMenu(scene);
+  auto& reporter = root.AddComponent<LevelResultReporter>();
+  reporter.onResult = std::move(hooks.onResult);
+  if (hooks.autoplay) {
+    auto& player = root.AddComponent<ScreenAutoPlayer>();
+    player.menu = screens.ingameMenu;
+    player.reporter = reporter;
+    player.onFinished = std::move(hooks.onAutoplayDone);
+  }
 }
 
 void BuildLevelRunScene(engine::World& scene, LevelRunHooks hooks) {

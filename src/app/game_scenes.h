@@ -19,8 +19,18 @@ void RegisterGameTemplates(engine::Resources& resources, const std::filesystem::
 /// The game manager with the catalogues from `catalogDir`; it outlives the loading scene.
 void AddGameManager(engine::World& scene, const std::filesystem::path& catalogDir);
 
-/// The game scene: the drink stage, the sound manager and music, and the current level loaded.
-void BuildGameScene(engine::World& scene);
+/// What the game scene reports, and who plays it.
+struct GameSceneHooks {
+  /// Runs for every scored drink with the level played and its result.
+  std::function<void(int level, float result)> onResult;
+  /// Plays the current level through the screen's buttons and runs `onAutoplayDone` after its result.
+  bool autoplay = false;
+  std::function<void()> onAutoplayDone;
+};
+
+/// The game scene: the drink stage, the sound manager and the screens, whose manager loads the current
+/// level and starts the music.
+void BuildGameScene(engine::World& scene, GameSceneHooks hooks = {});
 
 /// What a screen-less level run reports and when it ends.
 struct LevelRunHooks {

@@ -34,6 +34,13 @@ const Template& Resources::Register(std::string path, Template::Factory factory)
   return registered;
 }
 
+const Template& Resources::RegisterUi(std::string path, Template::Factory factory) {
+  Register(path, std::move(factory));
+  Template& registered = *templates.find(path)->second;
+  registered.uiRoot = true;
+  return registered;
+}
+
 void Resources::AddProvider(std::string prefix, Provider provider) {
   providers.emplace_back(std::move(prefix), std::move(provider));
 }
@@ -60,11 +67,10 @@ GameObject& Resources::Staging() {
   return holder;
 }
 
-// Screens live under "UI/": their roots are UI objects, so a canvas lays them out once placed.
 GameObject& Resources::CreateRoot(const Template& source) {
-  if (source.Path().starts_with("UI/"))
-    return world.CreateUiObject(source.RootName(), &Staging().transform());
-  return world.CreateObject(source.RootName(), &Staging().transform());
+  Transform* holder = &Staging().transform();
+  return source.IsUi() ? world.CreateUiObject(source.RootName(), holder)
+                       : world.CreateObject(source.RootName(), holder);
 }
 
 GameObject& Resources::Inspect(const Template& source) {

@@ -28,6 +28,8 @@ class Template {
   [[nodiscard]] const Factory& Build() const noexcept { return factory; }
   /// Counts replacements; copies built under an older revision are out of date.
   [[nodiscard]] std::uint32_t Revision() const noexcept { return revision; }
+  /// Whether copies get a RectTransform root, so they can be laid out under a canvas.
+  [[nodiscard]] bool IsUi() const noexcept { return uiRoot; }
 
  private:
   friend class Resources;
@@ -35,11 +37,11 @@ class Template {
   std::string rootObjectName;
   Factory factory;
   std::uint32_t revision = 0;
+  bool uiRoot = false;
   mutable Ref<GameObject> prototype;
 };
 
 /// Templates by resource path ("UI/Win", "Levels/3"); a missing path gives null, never a crash.
-/// Templates under "UI/" are built on a UI root (a RectTransform).
 class Resources {
  public:
   /// Builds templates for paths under a prefix on demand (for data files); null when there is none.
@@ -51,6 +53,8 @@ class Resources {
   /// Registers the template at `path`; the root is named after the last path part. Replacing one updates
   /// it in place (same address, next revision), so pools and spawners holding it stay valid.
   const Template& Register(std::string path, Template::Factory factory);
+  /// Registers a template whose copies have a RectTransform root (screens, buttons, icons).
+  const Template& RegisterUi(std::string path, Template::Factory factory);
   void AddProvider(std::string prefix, Provider provider);
   /// The template at `path`, or null when there is none.
   [[nodiscard]] const Template* Load(std::string_view path);
@@ -61,7 +65,6 @@ class Resources {
 
  private:
   GameObject& Staging();
-  /// The root of a new copy: a UI object for templates under "UI/", else a plain one.
   GameObject& CreateRoot(const Template& source);
 
   World& world;

@@ -56,7 +56,7 @@ engine::ParticleEffect& AddCoinSparkle(engine::World& scene) {
 }  // namespace
 
 void RegisterCoinTemplate(engine::Resources& resources) {
-  resources.Register(kCoinTemplate, [](GameObject& root) {
+  resources.RegisterUi(kCoinTemplate, [](GameObject& root) {
     static_cast<RectTransform&>(root.transform()).SetSizeDelta(kCoinSize);
     auto& image = root.AddComponent<engine::ui::Image>();
     image.SetSprite("Icons/Coin");

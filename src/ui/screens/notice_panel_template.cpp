@@ -108,7 +108,7 @@ NoticePanelParts BuildNoticePanel(GameObject& root, std::string_view buttonText)
 }
 
 void RegisterNoticeMenuTemplate(engine::Resources& resources) {
-  resources.Register("UI/NoticeMenu", [](GameObject& root) {
+  resources.RegisterUi("UI/NoticeMenu", [](GameObject& root) {
     NoticePanelParts parts = BuildNoticePanel(root, "OK");
     NoticePanel& panel = parts.panel;
     (void)parts.button.onClick().AddListener(panel, [&panel] { panel.Hide(); });

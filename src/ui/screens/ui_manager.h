@@ -1,0 +1,94 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "core/level/level_links.h"
+#include "core/services/singleton.h"
+#include "engine/scene/object.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace dm {
+
+class AdsLoadingMenu;
+class IngameMenu;
+class NoticePanel;
+class PlaceholderMenu;
+class UIMenu;
+
+/// Owns every screen of the game scene. The in-level screen is part of the scene; every other screen is
+/// built on its first request from its "UI/..." template under one of the two parents and reused after.
+/// Screens that are not built yet open a titled stand-in card. Starting, it loads the current level and
+/// the music.
+class UIManager final : public Singleton<UIManager>, public EndScreens {
+ public:
+  engine::Ref<IngameMenu> ingameMenu;
+  engine::Ref<PlaceholderMenu> winMenu;
+  engine::Ref<PlaceholderMenu> loseMenu;
+  engine::Ref<PlaceholderMenu> shopSkinMenu;
+  engine::Ref<PlaceholderMenu> dailyBonusMenu;
+  engine::Ref<PlaceholderMenu> rateMenu;
+  engine::Ref<PlaceholderMenu> trySkinMenu;
+  engine::Ref<NoticePanel> noticeMenu;
+  engine::Ref<AdsLoadingMenu> adsLoadingMenu;
+  engine::Ref<PlaceholderMenu> settingMenu;
+  engine::Ref<PlaceholderMenu> hintMenu;
+  engine::Ref<PlaceholderMenu> resultMenu;
+  engine::Ref<PlaceholderMenu> rewardedAdMenu;
+  engine::Ref<engine::Transform> parentUI1;  ///< the ordinary screens
+  engine::Ref<engine::Transform> parentUI2;  ///< rating, notice and ads-loading popups, drawn over parentUI1
+
+  /// A manager of the game scene: it goes with the screens it owns.
+  UIManager() { canDestroyOnLoad = true; }
+
+  void ShowIngameMenu();
+  /// Hides the in-level screen and plays "Win" first.
+  void ShowWinMenu() override;
+  /// Hides the in-level screen and plays "Lose" first.
+  void ShowLoseMenu() override;
+  void ShowResultMenu();
+  void ShowSettingMenu();
+  void ShowHintMenu();
+  /// `prevState` says which screen the shop returns to.
+  void ShowShopSkinMenu(int prevState);
+  void ShowDailyBonusMenu();
+  void ShowTrySkinMenu();
+  void ShowRateMenu();
+  /// Under parentUI2: `notice`, and whether it is a connection notice that watches the network.
+  void ShowNoticeMenu(const std::string& notice, bool checkInternet);
+  /// Under parentUI2, showing `description`.
+  void ShowAdsLoadingMenu(const std::string& description);
+  /// The stand-in for the rewarded ad at `placement`; no reward follows from it.
+  void ShowRewardedAdMenu(const std::string& placement);
+
+  /// Touch 0 began this frame.
+  [[nodiscard]] bool OnPointerDown() const;
+  /// Touch 0 ended this frame.
+  [[nodiscard]] bool OnPointerUp() const;
+  /// Touch 0 is over a UI element.
+  [[nodiscard]] bool IsPoiterUI() const;
+  /// Touch 0's screen position as (x, y, 0); (0, 0, 0) without a touch.
+  [[nodiscard]] glm::vec3 PositionTouch() const;
+
+  void Awake() override;
+  /// Loads the current level and starts the background music.
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  /// The screen in `field`, built from `path` under `parent` when the field is empty or its screen is
+  /// gone; null when the template or its screen component is missing (logged once).
+  template <class Screen>
+  Screen* Obtain(engine::Ref<Screen>& field, std::string_view path, engine::Ref<engine::Transform>& parent);
+  void ShowStandIn(engine::Ref<PlaceholderMenu>& field, std::string_view path,
+                   engine::Ref<engine::Transform>& parent);
+
+  std::set<std::string, std::less<>> reported;  // paths already logged
+};
+
+}  // namespace dm
