@@ -77,7 +77,8 @@ EconomyMenu& AddEconomyMenu(engine::World& scene) {
   holder.SetActive(false);
   auto& wallet = holder.AddComponent<EconomyMenu>();
 
-  GameObject& card = Element(holder, "Graphic", {0.0f, 1.0f}, {220.0f, -110.0f}, kCardSize);
+  // Top right, under the replay and skip buttons of the in-level screen, so it covers none of them.
+  GameObject& card = Element(holder, "Graphic", {1.0f, 1.0f}, {-200.0f, -440.0f}, kCardSize);
   auto& back = card.AddComponent<engine::ui::Image>();
   back.SetSprite("UI/Panel");
   back.type = engine::ui::ImageType::Sliced;
