@@ -68,8 +68,9 @@ AnimatedButton& BuildDialog(NoticePanel& panel, GameObject& dialog, std::string_
   Picture(picture, "Icons/NoInternet").raycastTarget = false;
   panel.noInternetObj = picture;
 
-  GameObject& text = Element(dialog, "Content", {0.5f, 0.5f}, {0.0f, -25.0f}, {760.0f, 170.0f});
-  panel.contentTxt = Label(text, "", 60.0f, kPlum);
+  // Room for four lines between the button and the picture, so a long message never runs into either.
+  GameObject& text = Element(dialog, "Content", {0.5f, 0.5f}, {0.0f, 0.0f}, {780.0f, 260.0f});
+  panel.contentTxt = Label(text, "", 54.0f, kPlum);
 
   GameObject& button = Element(dialog, "Button", {0.5f, 0.0f}, {0.0f, 130.0f}, {440.0f, 160.0f});
   Picture(button, "UI/ButtonGreen", true);

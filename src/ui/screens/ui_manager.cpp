@@ -1,5 +1,6 @@
 #include "ui/screens/ui_manager.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "core/services/sound_service.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -51,6 +53,18 @@ void UIManager::Start() {
     ShowNoticeMenu(message, false);
   }
   Sounds().PlayBGMusic("Music", true, true);
+}
+
+void UIManager::Update() {
+  const engine::Prefs* store = world().prefs();
+  if (!store || store->State() == toldSaveState) return;
+  // One notice at a time: a save problem waits until the player has closed the one on screen.
+  if (const NoticePanel* open = noticeMenu.Get(); open && open->gameObject().activeSelf()) return;
+  toldSaveState = store->State();
+  std::string notice(engine::SaveStateNotice(toldSaveState));
+  if (notice.empty()) return;
+  notice[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(notice[0])));
+  ShowNoticeMenu(notice, false);
 }
 
 void UIManager::OnDestroy() {

@@ -7,6 +7,7 @@
 
 #include "core/level/level_links.h"
 #include "core/services/singleton.h"
+#include "engine/prefs/save_state.h"
 #include "engine/scene/object.h"
 
 namespace engine {
@@ -78,9 +79,12 @@ class UIManager final : public Singleton<UIManager>, public EndScreens {
   void Awake() override;
   /// Loads the current level and starts the background music.
   void Start() override;
+  /// Tells the player, through the notice panel, when the save is set aside or cannot be written.
+  void Update() override;
   void OnDestroy() override;
 
  private:
+  engine::SaveState toldSaveState = engine::SaveState::kSaving;  // the save state the player was last told
   /// The screen in `field`, built from `path` under `parent` when the field is empty or its screen is
   /// gone; null when the template or its screen component is missing (logged once).
   template <class Screen>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@
 #include "support/world_fixture.h"
 #include "ui/screens/ads_loading_menu.h"
 #include "ui/screens/ingame_menu.h"
+#include "ui/screens/notice_panel.h"
+#include "ui/screens/notice_panel_template.h"
 #include "ui/screens/placeholder_menu.h"
 #include "ui/screens/screen_templates.h"
 
@@ -32,6 +35,7 @@ class UIManagerTest : public testing_support::WorldTest {
     world->SetPrefs(std::make_unique<engine::Prefs>(folder / "store.db"));
     dm::UserConfig::Instance().Init();
     dm::RegisterScreenTemplates(world->resources());
+    dm::RegisterNoticeMenuTemplate(world->resources());
     engine::GameObject& canvas = world->CreateUiObject("Canvas");
     canvas.AddComponent<engine::ui::Canvas>();
     parent1 = &world->CreateUiObject("Screens", &canvas.transform()).transform();
@@ -157,6 +161,28 @@ TEST_F(UIManagerTest, ShowsWithParametersSetThemBeforeEveryShow) {
   EXPECT_EQ(manager->adsLoadingMenu->descriptionTxt->text(), "Still loading");
   manager->ShowRewardedAdMenu("sticker_reward");
   EXPECT_EQ(manager->rewardedAdMenu->titleTxt->text(), "Rewarded ad\nsticker_reward");
+}
+
+// A save that stops being written is a fact the player must see, once, and never over another notice.
+TEST_F(UIManagerTest, ASaveThatCannotBeWrittenIsToldOnceThroughTheNoticePanel) {
+  RunFrames(5);
+  EXPECT_FALSE(manager->noticeMenu) << "a good save says nothing";
+
+  manager->ShowNoticeMenu("Level 3 cannot be loaded", false);
+  const auto unopenable = folder / "blocked.db";
+  std::filesystem::create_directories(unopenable / "not-a-file");
+  world->SetPrefs(std::make_unique<engine::Prefs>(unopenable));
+  RunFrames(5);
+  EXPECT_EQ(manager->noticeMenu->content, "Level 3 cannot be loaded") << "waits for the open notice";
+
+  manager->noticeMenu->Hide();
+  RunFrames(60);
+  ASSERT_TRUE(manager->noticeMenu->gameObject().activeSelf());
+  EXPECT_EQ(manager->noticeMenu->content.rfind("Your progress cannot be saved", 0), 0u)
+      << manager->noticeMenu->content;
+  manager->noticeMenu->Hide();
+  RunFrames(60);
+  EXPECT_FALSE(manager->noticeMenu->gameObject().activeSelf()) << "told once, not every frame";
 }
 
 TEST_F(UIManagerTest, TouchQueriesReadTouchZeroAndAreNeutralWithoutIt) {
