@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -31,6 +32,19 @@ bool FitsLayout(SqliteDb& db, const OwnedSqliteFileDef& def) {
   return def.layoutProbeSql.empty() || db.Prepare(def.layoutProbeSql).IsValid();
 }
 
+// An existing file is ours when it carries our id and passes a quick check; null when it does.
+std::optional<OpenAttempt> RefuseUnlessOurs(SqliteDb& db, const OwnedSqliteFileDef& def) {
+  const std::optional<std::int64_t> applicationId = db.QueryInt64("PRAGMA application_id");
+  if (!applicationId) return Failed(db);
+  if (*applicationId != def.applicationId) {
+    return OpenAttempt{SqliteDb{}, Verdict::kNotOurs, "application id " + std::to_string(*applicationId)};
+  }
+  const std::optional<std::string> check = db.QueryText("PRAGMA quick_check(1)");
+  if (!check) return Failed(db);
+  if (*check != "ok") return OpenAttempt{SqliteDb{}, Verdict::kNotOurs, *check};
+  return std::nullopt;
+}
+
 OpenAttempt TryOpen(const std::filesystem::path& file, const OwnedSqliteFileDef& def) {
   SqliteDb db = SqliteDb::Open(file);
   if (!db.IsOpen()) return Failed(db);
@@ -47,14 +61,7 @@ OpenAttempt TryOpen(const std::filesystem::path& file, const OwnedSqliteFileDef&
       return Failed(db);
     }
   } else {
-    const std::optional<std::int64_t> applicationId = db.QueryInt64("PRAGMA application_id");
-    if (!applicationId) return Failed(db);
-    if (*applicationId != def.applicationId) {
-      return {SqliteDb{}, Verdict::kNotOurs, "application id " + std::to_string(*applicationId)};
-    }
-    const std::optional<std::string> check = db.QueryText("PRAGMA quick_check(1)");
-    if (!check) return Failed(db);
-    if (*check != "ok") return {SqliteDb{}, Verdict::kNotOurs, *check};
+    if (std::optional<OpenAttempt> refused = RefuseUnlessOurs(db, def)) return std::move(*refused);
     if (!db.Execute(def.schemaSql)) return Failed(db);
   }
   if (!FitsLayout(db, def)) return {SqliteDb{}, Verdict::kNotOurs, "unexpected table layout"};
@@ -106,14 +113,7 @@ OpenAttempt TryOpenReadOnly(const std::filesystem::path& file, const OwnedSqlite
   const bool hasLog = std::filesystem::exists(wal, error) && std::filesystem::file_size(wal, error) > 0;
   SqliteDb db = SqliteDb::OpenReadOnly(file, !hasLog);
   if (!db.IsOpen()) return Failed(db);
-  const std::optional<std::int64_t> applicationId = db.QueryInt64("PRAGMA application_id");
-  if (!applicationId) return Failed(db);
-  if (*applicationId != def.applicationId) {
-    return {SqliteDb{}, Verdict::kNotOurs, "application id " + std::to_string(*applicationId)};
-  }
-  const std::optional<std::string> check = db.QueryText("PRAGMA quick_check(1)");
-  if (!check) return Failed(db);
-  if (*check != "ok") return {SqliteDb{}, Verdict::kNotOurs, *check};
+  if (std::optional<OpenAttempt> refused = RefuseUnlessOurs(db, def)) return std::move(*refused);
   if (!FitsLayout(db, def)) return {SqliteDb{}, Verdict::kNotOurs, "unexpected table layout"};
   return {std::move(db), Verdict::kOurs, {}};
 }

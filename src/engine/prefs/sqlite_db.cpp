@@ -129,19 +129,10 @@ void SqliteDb::Closer::operator()(sqlite3* connection) const noexcept {
 }
 
 SqliteDb SqliteDb::Open(const std::filesystem::path& file) {
-  SqliteDb db;
   sqlite3* connection = nullptr;
   const int code =
       sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (code != SQLITE_OK) {
-    db.openFailure_ = FailureFromCode(code);
-    db.openError_ = connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(code);
-    sqlite3_close_v2(connection);
-    return db;
-  }
-  sqlite3_extended_result_codes(connection, 1);
-  db.handle_.reset(connection);
-  return db;
+  return Adopt(connection, code);
 }
 
 SqliteDb SqliteDb::OpenReadOnly(const std::filesystem::path& file, bool immutable) {
@@ -158,9 +149,13 @@ SqliteDb SqliteDb::OpenReadOnly(const std::filesystem::path& file, bool immutabl
     }
   }
   uri += immutable ? "?immutable=1" : "?mode=ro";
-  SqliteDb db;
   sqlite3* connection = nullptr;
   const int code = sqlite3_open_v2(uri.c_str(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  return Adopt(connection, code);
+}
+
+SqliteDb SqliteDb::Adopt(sqlite3* connection, int code) {
+  SqliteDb db;
   if (code != SQLITE_OK) {
     db.openFailure_ = FailureFromCode(code);
     db.openError_ = connection != nullptr ? sqlite3_errmsg(connection) : sqlite3_errstr(code);

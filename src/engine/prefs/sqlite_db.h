@@ -107,6 +107,9 @@ class SqliteDb {
     void operator()(sqlite3* connection) const noexcept;
   };
 
+  /// Takes the connection sqlite3_open_v2 answered with `code`, or keeps why it failed.
+  static SqliteDb Adopt(sqlite3* connection, int code);
+
   std::unique_ptr<sqlite3, Closer> handle_;
   SqliteFailure openFailure_ = SqliteFailure::kNone;  // kept when there is no connection to ask
   std::string openError_;
