@@ -52,6 +52,10 @@ void ResizeQuadEffectController::DrawBackgroundOnlyWhenRead() {
 void ResizeQuadEffectController::LateUpdate() {
   if (ResizeQuadEffectController* current = instance.Get()) current->RebuildMesh();
   resetMinMax();
+  // The refracting ripple moves with game time (DistortionSpeed is in radians per game second).
+  if (const std::shared_ptr<engine::Material>& material = liquidMaterial()) {
+    material->SetFloat(kTimeId, static_cast<float>(world().time().time));
+  }
 }
 
 void ResizeQuadEffectController::OnDestroy() {
@@ -187,6 +191,12 @@ void ResizeQuadEffectController::RefreshView() {
 engine::MeshRenderer* ResizeQuadEffectController::QuadRenderer() {
   if (!meshFilter) meshFilter = gameObject().GetComponent<engine::MeshRenderer>();
   return meshFilter.Get();
+}
+
+const std::shared_ptr<engine::Material>& ResizeQuadEffectController::liquidMaterial() {
+  static const std::shared_ptr<engine::Material> kNone;
+  const engine::MeshRenderer* quadRenderer = QuadRenderer();
+  return quadRenderer ? quadRenderer->materialHandle() : kNone;
 }
 
 void ResizeQuadEffectController::RebuildMesh() {

@@ -31,6 +31,7 @@ class ResizeQuadEffectController : public engine::Component {
   static constexpr engine::ShaderProperty kBackgroundTexId = engine::Shader::PropertyId("_BackgroundTex");
   static constexpr engine::ShaderProperty kFlipTexId = engine::Shader::PropertyId("_FlipTex");
   static constexpr engine::ShaderProperty kToonId = engine::Shader::PropertyId("_toon");
+  static constexpr engine::ShaderProperty kTimeId = engine::Shader::PropertyId("_Time");
 
   bool FlipTexture = false;                      ///< flip the effect image (only on a player that needs it)
   int sorting = 0;                               ///< kept for templates; the renderer's order is what counts
@@ -78,6 +79,9 @@ class ResizeQuadEffectController : public engine::Component {
   [[nodiscard]] static int getSampleSize(int steps) noexcept;
   /// Does nothing: the sample size is a template value.
   void LoadSampleSize() noexcept {}
+
+  /// The liquid material on the quad's renderer, null without one.
+  [[nodiscard]] const std::shared_ptr<engine::Material>& liquidMaterial();
 
   /// The effect image the particles are drawn into, null before the first rebuild.
   [[nodiscard]] const std::shared_ptr<engine::RenderTexture>& effectTexture() const noexcept {
