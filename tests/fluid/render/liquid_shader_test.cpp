@@ -245,4 +245,37 @@ TEST_F(LiquidShaderTest, EverySpawnerSettingReachesTheDrawnLiquid) {
   }
 }
 
+// Through the refracting styles the background bends, but the liquid keeps the particles' own colour: a
+// yellow drink must not read olive, nor a red one purple.
+TEST_F(LiquidShaderTest, RefractingStylesKeepTheParticlesColour) {
+  struct Case {
+    dm::LiquidStyle style;
+    glm::vec4 color;
+    const char* name;
+  };
+  constexpr glm::vec4 kYellow{0.95f, 0.8f, 0.1f, 1.0f};
+  constexpr glm::vec4 kDeepRed{0.85f, 0.08f, 0.1f, 1.0f};
+  for (const Case& c : {Case{dm::LiquidStyle::Refracting, kYellow, "refracting yellow"},
+                        Case{dm::LiquidStyle::Refracting, kDeepRed, "refracting red"},
+                        Case{dm::LiquidStyle::RefractGlossy, kYellow, "refract glossy yellow"},
+                        Case{dm::LiquidStyle::RefractGlossy, kDeepRed, "refract glossy red"}}) {
+    TearDown();
+    SetUp();
+    Build(c.style);
+    AddPattern();
+    AddBlob({0.0f, 0.0f}, c.color);
+    const engine::Image image = Draw();
+    const glm::vec3 want = glm::vec3(c.color) / std::max({c.color.r, c.color.g, c.color.b});
+    for (glm::vec2 point : {glm::vec2(0.0f, 0.0f), glm::vec2(0.1f, -0.1f), glm::vec2(-0.15f, 0.05f)}) {
+      const glm::vec3 seen = glm::vec3(At(image, point)) / 255.0f;
+      const float brightest = std::max({seen.r, seen.g, seen.b});
+      ASSERT_GT(brightest, 0.5f) << c.name << ": the liquid is too dark to be its colour";
+      const glm::vec3 hue = seen / brightest;
+      EXPECT_LT(glm::length(hue - want), 0.12f)
+          << c.name << " at " << point.x << ", " << point.y << ": drawn (" << seen.r << ", " << seen.g << ", "
+          << seen.b << ")";
+    }
+  }
+}
+
 }  // namespace
