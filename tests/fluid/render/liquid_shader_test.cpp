@@ -278,4 +278,18 @@ TEST_F(LiquidShaderTest, RefractingStylesKeepTheParticlesColour) {
   }
 }
 
+// The quad samples the background image, so the camera filling that image must never draw the quad.
+TEST_F(LiquidShaderTest, BackgroundImageNeverHoldsTheLiquid) {
+  Build(dm::LiquidStyle::Refracting);
+  AddBlob({0.0f, 0.0f}, kGreen);
+  (void)Draw();
+  const engine::Image background = quad->backgroundTexture()->ReadPixels();
+  const engine::Image shown = Draw();
+  ASSERT_FALSE(Near(At(shown, {0.0f, 0.0f}), kBackground, 40)) << "the liquid is drawn on screen";
+  for (const glm::ivec2 texel : {glm::ivec2(64, 64), glm::ivec2(60, 66), glm::ivec2(70, 60)}) {
+    EXPECT_TRUE(Near(background.At(texel.x, texel.y), kBackground))
+        << "background image at " << texel.x << ", " << texel.y;
+  }
+}
+
 }  // namespace
