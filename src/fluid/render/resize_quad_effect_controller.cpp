@@ -52,10 +52,6 @@ void ResizeQuadEffectController::DrawBackgroundOnlyWhenRead() {
 void ResizeQuadEffectController::LateUpdate() {
   if (ResizeQuadEffectController* current = instance.Get()) current->RebuildMesh();
   resetMinMax();
-  // The refracting ripple moves with game time (DistortionSpeed is in radians per game second).
-  if (const std::shared_ptr<engine::Material>& material = liquidMaterial()) {
-    material->SetFloat(kTimeId, static_cast<float>(world().time().time));
-  }
 }
 
 void ResizeQuadEffectController::OnDestroy() {

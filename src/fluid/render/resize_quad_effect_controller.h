@@ -31,7 +31,6 @@ class ResizeQuadEffectController : public engine::Component {
   static constexpr engine::ShaderProperty kBackgroundTexId = engine::Shader::PropertyId("_BackgroundTex");
   static constexpr engine::ShaderProperty kFlipTexId = engine::Shader::PropertyId("_FlipTex");
   static constexpr engine::ShaderProperty kToonId = engine::Shader::PropertyId("_toon");
-  static constexpr engine::ShaderProperty kTimeId = engine::Shader::PropertyId("_Time");
 
   bool FlipTexture = false;                      ///< flip the effect image (only on a player that needs it)
   int sorting = 0;                               ///< kept for templates; the renderer's order is what counts
