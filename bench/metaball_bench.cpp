@@ -34,6 +34,47 @@ class ReportBlobs : public engine::Component {
   }
 };
 
+/// The main camera at the 1080 x 1920 reference screen, offscreen.
+void AddScreenCamera(engine::World& world) {
+  engine::GameObject& view = world.CreateObject("Main Camera");
+  view.transform().SetPosition({0.0f, 0.0f, -10.0f});
+  auto& main = view.AddComponent<engine::Camera>();
+  main.SetMain(true);
+  main.SetOrthographicSize(10.0f);
+  main.SetTargetTexture(engine::RenderTexture::Create(1080, 1920, "Screen"));
+}
+
+/// `particles` soft blobs in a settled block 5 units wide, two colours, on `layer`, reporting to the quad.
+void AddBlobBlock(engine::World& world, engine::RenderSystem& renderer, int particles, int layer) {
+  auto blobSprite = renderer.sprites().Get("Fluid/Blob");
+  engine::GameObject& holder = world.CreateObject("Blobs");
+  auto& report = holder.AddComponent<ReportBlobs>();
+  constexpr int kColumns = 32;
+  for (int i = 0; i < particles; ++i) {
+    engine::GameObject& object = world.CreateObject("Blob", &holder.transform());
+    object.SetLayer(layer);
+    const float x = static_cast<float>(i % kColumns) * 0.16f - 2.5f;
+    const float y = static_cast<float>(i / kColumns) * 0.14f - 8.0f;
+    object.transform().SetPosition({x, y, 0.0f});
+    object.transform().SetLocalScale({0.45f, 0.45f, 1.0f});
+    auto& sprite = object.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSprite(blobSprite);
+    sprite.SetColor(i % 2 ? glm::vec4(0.94f, 0.22f, 0.42f, 1.0f) : glm::vec4(1.0f, 0.72f, 0.16f, 1.0f));
+    report.blobs.emplace_back(object.transform());
+  }
+}
+
+void TimeFrames(benchmark::State& state, engine::World& world, const engine::RenderSystem& renderer) {
+  for (int warm = 0; warm < 3; ++warm) world.Frame(1.0 / 60.0);  // images made, buffers grown
+  glFinish();
+  for (auto _ : state) {
+    world.Frame(1.0 / 60.0);
+    glFinish();  // count the drawing, not only the submission
+  }
+  state.counters["particles"] = static_cast<double>(state.range(0));
+  state.counters["draw_calls"] = renderer.lastFrame().drawCalls;
+}
+
 // One frame of liquid drawing at the 1080 x 1920 reference screen, offscreen: the particles reported,
 // splatted as soft blobs into the effect image, the background image drawn, and the glossy threshold quad
 // over the particles' area. range(0) particles in a settled block 5 units wide, range(1) the sample size.
@@ -44,42 +85,13 @@ void BM_MetaballPass(benchmark::State& state) {
   {
     engine::World world;
     engine::RenderSystem renderer(world, *window, bench_support::AssetsFolder());
-    engine::GameObject& view = world.CreateObject("Main Camera");
-    view.transform().SetPosition({0.0f, 0.0f, -10.0f});
-    auto& main = view.AddComponent<engine::Camera>();
-    main.SetMain(true);
-    main.SetOrthographicSize(10.0f);
-    main.SetTargetTexture(engine::RenderTexture::Create(1080, 1920, "Screen"));
-
-    const auto particles = static_cast<int>(state.range(0));
-    auto blobSprite = renderer.sprites().Get("Fluid/Blob");
-    engine::GameObject& holder = world.CreateObject("Blobs");
-    auto& report = holder.AddComponent<ReportBlobs>();
-    constexpr int kColumns = 32;
-    for (int i = 0; i < particles; ++i) {
-      engine::GameObject& object = world.CreateObject("Blob", &holder.transform());
-      object.SetLayer(dm::fluid::kLiquidLayer);
-      const float x = static_cast<float>(i % kColumns) * 0.16f - 2.5f;
-      const float y = static_cast<float>(i / kColumns) * 0.14f - 8.0f;
-      object.transform().SetPosition({x, y, 0.0f});
-      object.transform().SetLocalScale({0.45f, 0.45f, 1.0f});
-      auto& sprite = object.AddComponent<engine::SpriteRenderer>();
-      sprite.SetSprite(blobSprite);
-      sprite.SetColor(i % 2 ? glm::vec4(0.94f, 0.22f, 0.42f, 1.0f) : glm::vec4(1.0f, 0.72f, 0.16f, 1.0f));
-      report.blobs.emplace_back(object.transform());
-    }
+    AddScreenCamera(world);
+    AddBlobBlock(world, renderer, static_cast<int>(state.range(0)), dm::fluid::kLiquidLayer);
     dm::LiquidLook look;
     look.sampleSize = static_cast<int>(state.range(1));
     look.style = dm::LiquidStyle::Glossy;
     dm::BuildLiquidRendering(world, look);
-    for (int warm = 0; warm < 3; ++warm) world.Frame(1.0 / 60.0);  // images made, buffers grown
-    glFinish();
-    for (auto _ : state) {
-      world.Frame(1.0 / 60.0);
-      glFinish();  // count the drawing, not only the submission
-    }
-    state.counters["particles"] = particles;
-    state.counters["draw_calls"] = renderer.lastFrame().drawCalls;
+    TimeFrames(state, world, renderer);
   }
   engine::log::SetEnabled(true);
 }
@@ -89,5 +101,22 @@ BENCHMARK(BM_MetaballPass)
     ->Args({3000, 128})
     ->Args({3000, 256})
     ->Unit(benchmark::kMicrosecond);
+
+// The same particles drawn as plain soft sprites straight onto the full-resolution screen, the cost the
+// metaball pass must not exceed. range(0) particles.
+void BM_PlainSpriteParticles(benchmark::State& state) {
+  engine::log::SetEnabled(false);
+  auto window = bench_support::OpenWindowOrSkip(state);
+  if (!window) return;
+  {
+    engine::World world;
+    engine::RenderSystem renderer(world, *window, bench_support::AssetsFolder());
+    AddScreenCamera(world);
+    AddBlobBlock(world, renderer, static_cast<int>(state.range(0)), 0);
+    TimeFrames(state, world, renderer);
+  }
+  engine::log::SetEnabled(true);
+}
+BENCHMARK(BM_PlainSpriteParticles)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -71,10 +71,10 @@ vec3 Refracted(vec2 uv, vec2 texel, vec3 color, int spawner) {
   vec2 ripple = vec2(sin(uv.y * 25.0 + phase), cos(uv.x * 21.0 + phase * 0.8)) * _mags[spawner] * 0.35;
   vec2 seenAt = uv - slope * _lens[spawner] * texel * 10.0 + ripple * texel;
   vec3 seen = texture(_BackgroundTex, seenAt).rgb;
-  // Coloured glass: the background shows through, lit by the particles' own colour.
-  vec3 glass = mix(seen, color, 0.5) * mix(vec3(1.0), color, 0.25);
-  float tintAmount = clamp(_multipliers[spawner] * _TintColor.a, 0.0, 1.0) * 0.3;
-  return mix(glass, _TintColor.rgb, tintAmount);
+  // What lies behind shows only as light and shade, bent by the lens: the liquid keeps its own hue, so a
+  // yellow drink stays yellow over any background.
+  float light = dot(seen, vec3(0.299, 0.587, 0.114));
+  return color * mix(0.78, 1.12, light);
 }
 
 // A highlight band inset under the upper rims: texels still inside a little way up-left but outside a few
@@ -112,6 +112,10 @@ void main() {
   float cutOff = _cutoffs[spawner];
   float edgeWidth = refracting ? _EdgeWidth : _multipliers[spawner];
   vec4 edgeColor = _fresnels[spawner];
+  // The refracting styles' tint colours the glass rim, by Intensity; the body keeps the particles' colour.
+  if (refracting) {
+    edgeColor.rgb = mix(edgeColor.rgb, _TintColor.rgb, clamp(_multipliers[spawner] * _TintColor.a, 0.0, 1.0));
+  }
 
   // Contours smoothed over about one screen pixel, so the upscaled image stays clean.
   float aa = clamp(fwidth(coverage), 1e-4, 0.05);

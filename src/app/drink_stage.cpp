@@ -58,6 +58,8 @@ Fluxon_Spawner& AddSpawner(engine::World& world, GameObject& machine) {
   spawner.SimulateOnAwake = false;
   spawner.ParticlesTag = std::string(GameTags::kFluid);
   spawner.ParticlesLayer = GameLayers::kLiquid;
+  // The shop's look: gloss, a light edge line and a highlight (the spawner's style is what gets drawn).
+  spawner.FluxonType = Fluxon_Spawner::EnumTypes::Glossy;
   spawner.LifeTime = 0.0f;  // liquid lives until the drink is reset
   spawner.DropCount = PourSettings::kPoolSize;
   spawner.size = PourSettings::kParticleSize;

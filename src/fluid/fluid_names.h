@@ -10,6 +10,9 @@ inline constexpr std::string_view kLog = "fluid";
 inline constexpr std::string_view kLiquidTag = "Metaball_liquid";
 /// Physics layer of liquid particles; only the effect camera draws it. The one definition of it.
 inline constexpr int kLiquidLayer = 4;
+/// Layer of the liquid's render quad: the main camera draws it, the background camera must not, since the
+/// quad samples the very image that camera fills.
+inline constexpr int kLiquidSurfaceLayer = 6;
 /// Sorting order of the liquid's render quad in the main camera.
 inline constexpr int kLiquidSortingOrder = 31;
 /// Name of the child that carries a particle's glow.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/fx/fx_drawer.h"
 #include "engine/fx/trail_renderer.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
@@ -28,7 +29,10 @@ void BuildParticle(engine::GameObject& root) {
     renderer.SetSprite(render->sprites().Get(kBlobSprite));
   root.AddComponent<engine::Rigidbody2D>();
   root.AddComponent<engine::CircleCollider2D>().SetRadius(kParticleColliderRadius);
-  root.AddComponent<engine::TrailRenderer>();
+  // The blob's soft profile across the ribbon gives the trail the same soft edge as the particles.
+  root.AddComponent<engine::TrailRenderer>().texturePath = std::string(kBlobSprite);
+  // Drawn on the particle's layer, so the trail joins the liquid's image and the stream reads as one.
+  root.AddComponent<engine::FxDrawer<engine::TrailRenderer>>();
   root.AddComponent<MetaballParticleClass>().MObject = root;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/tween/tweens.h"
 #include "fluid/fluxon_spawner.h"
 #include "fluid/metaball_particle_class.h"
+#include "fluid/render/resize_quad_effect_controller.h"
 #include "fluid/spawners_manager.h"
 
 namespace dm {
@@ -59,8 +60,19 @@ std::optional<glm::vec4> Fluxon_Spawner::MixColor(float /*duration*/) {
   return mean;
 }
 
+// A spawner given no material of its own draws through the scene's render quad, so its settings must
+// reach that quad's material; the quad may also be built after the spawner, hence the retry on each check.
+bool Fluxon_Spawner::TakeQuadMaterial() {
+  if (WaterMaterial) return false;
+  ResizeQuadEffectController* quad = ResizeQuadEffectController::Existing();
+  if (!quad || !quad->liquidMaterial()) return false;
+  WaterMaterial = quad->liquidMaterial();
+  return true;
+}
+
 void Fluxon_Spawner::SetWaterParams(const glm::vec4& fill, const glm::vec4& fresnel, float alphaCutoff,
                                     float /*multiplier*/) {
+  if (TakeQuadMaterial()) forceToRefresh = true;
   const bool unchanged = SameColor(fill, lastFillColor) && SameColor(StrokeColor, lastStrokeColor) &&
                          SameColor(fresnel, lastFresnelColor) && alphaCutoff == lastAlphaCutOff &&
                          AlphaStroke == lastAlphaStroke && SameColor(TintColor, lastTintColor) &&

@@ -68,6 +68,11 @@ void Fluxon_Spawner::ApplyEmission(MetaballParticleClass& particle, bool pour) {
   particle.SetColor(FillColor);
   SetWaterParams(FillColor, StrokeColor, AlphaCutOff, 0.0f);
   ConfigureTrail(particle);
+  // The trail is part of the liquid's image: it must carry the colour poured now, not the pool's first.
+  if (engine::TrailRenderer* trail = particle.tr()) {
+    trail->startColor = FillColor;
+    trail->endColor = FillColor;
+  }
   particle.Velocity_Limiter_X = SpeedLimiterX;
   particle.Velocity_Limiter_Y = SpeedLimiterY;
   if (engine::Rigidbody2D* body = particle.rb(); body && pour) body->SetSimulated(true);

@@ -30,6 +30,7 @@ void Fluxon_Spawner::Awake() {
 void Fluxon_Spawner::Start() {
   theIdentifier = GetHashCode();
   StartRoutine(StartSequence());
+  (void)Acting().TakeQuadMaterial();
   SpawnersManager::ChangeSpawnerValues(Acting());
 }
 

@@ -240,6 +240,7 @@ class Fluxon_Spawner final : public engine::Behaviour {
   [[nodiscard]] bool RefuseFillerEmission() const;
   [[nodiscard]] int ParticleLayer();
   [[nodiscard]] Fluxon_Spawner& Acting() noexcept;
+  bool TakeQuadMaterial();
   engine::Routine PourRoutine();
   engine::Routine TimedRoutine(double initialWait);
   engine::Routine CheckOnFill();

@@ -32,6 +32,10 @@ constexpr engine::ShaderProperty kGlossOffset = Shader::PropertyId("_glossOffset
 constexpr engine::ShaderProperty kToon = Shader::PropertyId("_toon");
 constexpr engine::ShaderProperty kMultipleStyles = Shader::PropertyId("useMultipleStylesPerScene");
 constexpr engine::ShaderProperty kGammaColor = Shader::PropertyId("isGammaColor");
+// Not in the per-spawner arrays: the refracting styles carry Intensity in "_multipliers", so their tint and
+// edge width travel beside "_toon", as the pushed spawner's.
+constexpr engine::ShaderProperty kTintColor = Shader::PropertyId("_TintColor");
+constexpr engine::ShaderProperty kEdgeWidth = Shader::PropertyId("_EdgeWidth");
 
 constexpr std::string_view kEffectQuadName = "EffectQuad";
 constexpr std::string_view kEffectCameraName = "1-EffectCamera";
@@ -182,6 +186,8 @@ void SpawnersManager::WriteMaterial(const Fluxon_Spawner& spawner) const {
   material->SetFloat(kToon, static_cast<float>(spawner.FluxonType));
   material->SetFloat(kMultipleStyles, useMultipleStylesPerScene ? 1.0f : 0.0f);
   material->SetFloat(kGammaColor, kRendersInGammaSpace ? 1.0f : 0.0f);
+  material->SetColor(kTintColor, spawner.TintColor);
+  material->SetFloat(kEdgeWidth, spawner.AlphaStroke);
 }
 
 void SpawnersManager::DeleteSpawnerValues(const Fluxon_Spawner& spawner) {

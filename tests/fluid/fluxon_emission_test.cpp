@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/log_capture.h"
+#include "engine/fx/fx_drawer.h"
+#include "engine/fx/trail_renderer.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "fluid_fixture.h"
@@ -78,6 +80,38 @@ TEST_F(FluxonEmission, ChangeColorDuringAPourOnlyReachesLaterParticles) {
     EXPECT_EQ(particle->sr()->color().b, particle->ID == 2 ? 1.0f : 0.0f);
   }
   EXPECT_EQ(ids, (std::vector<int>{1, 1, 1, 2, 2}));
+}
+
+// The trail is drawn with the particle into the liquid's image, so it must be drawn at all and carry the
+// colour that particle was poured in, not the pool's first colour; TrailStartSize 0 switches it off.
+TEST_F(FluxonEmission, TrailsAreDrawnInThePouredColourUnlessSwitchedOff) {
+  struct Case {
+    float trailStartSize;
+    bool drawn;
+  };
+  for (const Case& c : {Case{0.4f, true}, Case{0.0f, false}}) {
+    FreshWorld();
+    seen.clear();
+    Fluxon_Spawner& spawner = MakeSpawner({0.0f, 50.0f});
+    spawner.TrailStartSize = c.trailStartSize;
+    spawner.ChangeColor(1, {1.0f, 0.0f, 0.0f, 1.0f});
+    spawner.SimulateSpawnWater();
+    RunFrames(4);
+    spawner.ChangeColor(2, {0.0f, 0.0f, 1.0f, 1.0f});
+    RunFrames(6);
+    int checked = 0;
+    for (MetaballParticleClass* particle : NewlyActive(spawner)) {
+      const engine::TrailRenderer* trail = particle->tr();
+      ASSERT_NE(trail, nullptr);
+      const auto* drawer = particle->gameObject().GetComponent<engine::FxDrawer<engine::TrailRenderer>>();
+      ASSERT_NE(drawer, nullptr) << "nothing draws the trail";
+      EXPECT_EQ(trail->enabled(), c.drawn);
+      EXPECT_EQ(trail->startColor, particle->sr()->color()) << "particle " << particle->ID;
+      EXPECT_EQ(trail->endColor, particle->sr()->color()) << "particle " << particle->ID;
+      ++checked;
+    }
+    EXPECT_GE(checked, 4);
+  }
 }
 
 TEST_F(FluxonEmission, StopBetweenTwoParticlesEmitsNothingMore) {

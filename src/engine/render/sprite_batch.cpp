@@ -34,13 +34,16 @@ void SetFloatIfPresent(const Shader& shader, ShaderProperty id, float value) noe
   if (const ShaderUniform* uniform = shader.FindUniform(id)) glUniform1f(uniform->location, value);
 }
 
-// Grows a GPU buffer to hold `needed` items of `itemBytes`, or orphans it so this frame never waits on the
-// last one, then copies the items in.
-void Refill(GLenum target, std::size_t& capacity, std::size_t needed, std::size_t itemBytes,
-            const void* data) noexcept {
-  if (needed > capacity) capacity = std::max(needed, capacity * 2);
-  glBufferData(target, static_cast<GLsizeiptr>(capacity * itemBytes), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(target, 0, static_cast<GLsizeiptr>(needed * itemBytes), data);
+// Room for several frames of a busy scene before a buffer needs new storage.
+constexpr std::size_t kVertexStreamBytes = std::size_t{4} << 20;
+constexpr std::size_t kIndexStreamBytes = std::size_t{2} << 20;
+
+void PointVertexLayout(std::size_t base) noexcept {
+  const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
+  const auto at = [base](std::size_t field) { return reinterpret_cast<const void*>(base + field); };
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(SpriteVertex, position)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(SpriteVertex, uv)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(SpriteVertex, color)));
 }
 
 }  // namespace
@@ -48,22 +51,15 @@ void Refill(GLenum target, std::size_t& capacity, std::size_t needed, std::size_
 SpriteBatch::SpriteBatch(std::shared_ptr<const Shader> spriteShader)
     : defaultShader(std::move(spriteShader)),
       vertexArray(gl::VertexArray::Generate()),
-      vertexBuffer(gl::Buffer::Generate()),
-      indexBuffer(gl::Buffer::Generate()) {
+      vertexBuffer(GL_ARRAY_BUFFER, kVertexStreamBytes),
+      indexBuffer(GL_ELEMENT_ARRAY_BUFFER, kIndexStreamBytes) {
   constexpr std::array<std::uint8_t, 4> kWhite{255, 255, 255, 255};
   whiteTexture = Texture2D::Create(1, 1, kWhite, TextureOrigin::Top, "white");
 
   glBindVertexArray(vertexArray.id());
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer.id());
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer.id());
-  const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
-  const auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(SpriteVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offset(offsetof(SpriteVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(SpriteVertex, color)));
   glBindVertexArray(0);
 
   vertices.reserve(kInitialVertices);
@@ -107,10 +103,11 @@ void SpriteBatch::Add(GeometrySource& source) {
   batches.push_back({texture, material, blend, firstIndex, added});
 }
 
-void SpriteBatch::Upload() {
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer.id());
-  Refill(GL_ARRAY_BUFFER, vertexCapacity, vertices.size(), sizeof(SpriteVertex), vertices.data());
-  Refill(GL_ELEMENT_ARRAY_BUFFER, indexCapacity, indices.size(), sizeof(std::uint32_t), indices.data());
+std::size_t SpriteBatch::Upload() {
+  const std::size_t vertexBase =
+      vertexBuffer.Write(vertices.data(), vertices.size() * sizeof(SpriteVertex), sizeof(SpriteVertex));
+  PointVertexLayout(vertexBase);  // while the vertex buffer is bound: the layout records it
+  return indexBuffer.Write(indices.data(), indices.size() * sizeof(std::uint32_t), sizeof(std::uint32_t));
 }
 
 void SpriteBatch::BindShader(const Shader& shader, const BatchView& view) const noexcept {
@@ -130,7 +127,7 @@ void SpriteBatch::BindShader(const Shader& shader, const BatchView& view) const 
 void SpriteBatch::Flush(const BatchView& view, RenderStats& stats) {
   if (batches.empty()) return;
   glBindVertexArray(vertexArray.id());
-  Upload();
+  const std::size_t indexBase = Upload();
 
   const Shader* boundShader = nullptr;
   const Material* appliedMaterial = nullptr;
@@ -152,7 +149,7 @@ void SpriteBatch::Flush(const BatchView& view, RenderStats& stats) {
                       batch.blend == BlendMode::Premultiplied ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, batch.texture->id());
-    const std::size_t byteOffset = std::size_t{batch.firstIndex} * sizeof(std::uint32_t);
+    const std::size_t byteOffset = indexBase + std::size_t{batch.firstIndex} * sizeof(std::uint32_t);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(byteOffset));
     ++stats.drawCalls;

@@ -10,6 +10,7 @@
 #include "engine/render/gl_objects.h"
 #include "engine/render/shader.h"
 #include "engine/render/sprite_vertex.h"
+#include "engine/render/stream_buffer.h"
 #include "engine/render/texture_2d.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ struct BatchView {
 };
 
 /// The one batched sprite pipeline: collects sources in draw order, merges neighbours that share a texture,
-/// material and blend mode, and draws each run with one call from a vertex buffer reused every frame.
+/// material and blend mode, and draws each run with one call from buffers streamed into at rising offsets.
 class SpriteBatch {
  public:
   /// `spriteShader` draws sources without a material; without it those sources are skipped.
@@ -46,6 +47,10 @@ class SpriteBatch {
   void Add(GeometrySource& source);
   /// Uploads what was added and draws it into the bound target; adds to `stats`.
   void Flush(const BatchView& view, RenderStats& stats);
+  /// How many times the GPU buffers got new storage since construction (both buffers, first ones included).
+  [[nodiscard]] int bufferStorageCount() const noexcept {
+    return vertexBuffer.storageCount() + indexBuffer.storageCount();
+  }
 
  private:
   struct Batch {
@@ -56,16 +61,15 @@ class SpriteBatch {
     std::uint32_t indexCount = 0;
   };
 
-  void Upload();
+  /// Uploads the frame's lists and points the vertex layout at them; returns the index bytes' offset.
+  [[nodiscard]] std::size_t Upload();
   void BindShader(const Shader& shader, const BatchView& view) const noexcept;
 
   std::shared_ptr<const Shader> defaultShader;
   std::shared_ptr<Texture2D> whiteTexture;
   gl::VertexArray vertexArray;
-  gl::Buffer vertexBuffer;
-  gl::Buffer indexBuffer;
-  std::size_t vertexCapacity = 0;  // in vertices, on the GPU
-  std::size_t indexCapacity = 0;   // in indices, on the GPU
+  StreamBuffer vertexBuffer;
+  StreamBuffer indexBuffer;
   std::vector<SpriteVertex> vertices;
   std::vector<std::uint32_t> indices;
   std::vector<SpriteVertex> sourceVertices;  // one source's output, before it joins the frame's lists

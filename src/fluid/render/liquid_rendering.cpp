@@ -86,7 +86,8 @@ ResizeQuadEffectController* BuildLiquidRendering(engine::World& world, const Liq
   engine::GameObject& rig = world.CreateObject("LiquidCameras");
   auto& follow = rig.AddComponent<FollowMainCamera>();
   engine::Camera& background = AddLiquidCamera(world, "0-BGCamera", rig.transform(), main->depth() - 2.0f);
-  background.SetCullingMask(look.backgroundMask & main->cullingMask());
+  constexpr std::uint32_t kLiquidLayers = (1u << fluid::kLiquidLayer) | (1u << fluid::kLiquidSurfaceLayer);
+  background.SetCullingMask(look.backgroundMask & main->cullingMask() & ~kLiquidLayers);
   background.SetBackgroundColor(main->backgroundColor());
   engine::Camera& effect = AddLiquidCamera(world, "1-EffectCamera", rig.transform(), main->depth() - 1.0f);
   effect.SetCullingMask(1u << fluid::kLiquidLayer);
@@ -95,6 +96,7 @@ ResizeQuadEffectController* BuildLiquidRendering(engine::World& world, const Liq
   auto material = std::make_shared<engine::Material>(render->shaders().Get("liquid"), "Liquid");
   ApplyLiquidLook(*material, look);
   engine::GameObject& quadObject = world.CreateObject("EffectQuad", &effect.transform());
+  quadObject.SetLayer(fluid::kLiquidSurfaceLayer);
   auto& quadRenderer = quadObject.AddComponent<engine::MeshRenderer>();
   quadRenderer.SetMaterial(std::move(material));
   quadRenderer.SetSortingOrder(look.sortingOrder);

@@ -189,6 +189,12 @@ engine::MeshRenderer* ResizeQuadEffectController::QuadRenderer() {
   return meshFilter.Get();
 }
 
+const std::shared_ptr<engine::Material>& ResizeQuadEffectController::liquidMaterial() {
+  static const std::shared_ptr<engine::Material> kNone;
+  const engine::MeshRenderer* quadRenderer = QuadRenderer();
+  return quadRenderer ? quadRenderer->materialHandle() : kNone;
+}
+
 void ResizeQuadEffectController::RebuildMesh() {
   if (!mesh) mesh = std::make_shared<engine::Mesh>();
   mesh->Clear();

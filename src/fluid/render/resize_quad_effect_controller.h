@@ -79,6 +79,9 @@ class ResizeQuadEffectController : public engine::Component {
   /// Does nothing: the sample size is a template value.
   void LoadSampleSize() noexcept {}
 
+  /// The liquid material on the quad's renderer, null without one.
+  [[nodiscard]] const std::shared_ptr<engine::Material>& liquidMaterial();
+
   /// The effect image the particles are drawn into, null before the first rebuild.
   [[nodiscard]] const std::shared_ptr<engine::RenderTexture>& effectTexture() const noexcept {
     return effectImage;

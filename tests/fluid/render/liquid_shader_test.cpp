@@ -1,4 +1,6 @@
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 #include "engine/render/image.h"
 #include "engine/render/material.h"
@@ -6,6 +8,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_2d.h"
+#include "fluid/fluxon_spawner.h"
 #include "fluid/render/liquid_rendering.h"
 #include "fluid/render/resize_quad_effect_controller.h"
 #include "liquid_fixture.h"
@@ -77,6 +80,32 @@ class LiquidShaderTest : public liquid_test::LiquidTest {
     sprite.SetSprite(blob);
     sprite.SetColor(color);
     dm::ResizeQuadEffectController::setMinMaxParticlePosition({at, 0.0f}, kBlobRadius);
+  }
+
+  /// A checkerboard over the whole view behind everything, so that bending the view shows in the pixels.
+  void AddPattern() {
+    constexpr int cells = 16;
+    engine::Image image = engine::Image::Filled(cells, cells, {40, 40, 60, 255});
+    for (int y = 0; y < cells; ++y) {
+      for (int x = (y % 2); x < cells; x += 2) {
+        for (int channel = 0; channel < 3; ++channel) {
+          image.pixels[static_cast<std::size_t>((y * cells + x) * 4 + channel)] = 230;
+        }
+      }
+    }
+    engine::GameObject& object = world->CreateObject("Pattern");
+    object.transform().SetPosition({0.0f, 0.0f, 5.0f});
+    auto& sprite = object.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSprite(
+        engine::Sprite::Whole(engine::Texture2D::FromImage(image, "Checker"), glm::vec2(0.5f), 8.0f));
+    sprite.SetSortingOrder(-100);
+  }
+
+  dm::Fluxon_Spawner& AddSpawner(dm::Fluxon_Spawner::EnumTypes style) {
+    auto& spawner = world->CreateObject("Spawner").AddComponent<dm::Fluxon_Spawner>();
+    spawner.SimulateOnAwake = false;
+    spawner.FluxonType = style;
+    return spawner;
   }
 
   engine::Image Draw() {
@@ -152,6 +181,114 @@ TEST_F(LiquidShaderTest, EveryStyleDrawsInsideTheCutOffOnly) {
     EXPECT_TRUE(Near(At(image, {0.6f, 0.0f}), kBackground)) << c.name;
     EXPECT_FALSE(Near(At(image, {0.0f, -0.1f}), kBackground, 40)) << c.name;
     EXPECT_EQ(At(image, {0.0f, -0.1f}).a, 255) << c.name;
+  }
+}
+
+// Pixels that differ by more than `tolerance` in some channel.
+int DifferingPixels(const engine::Image& a, const engine::Image& b, int tolerance = 24) {
+  int differing = 0;
+  for (std::size_t i = 0; i + 3 < a.pixels.size(); i += 4) {
+    for (std::size_t channel = 0; channel < 4; ++channel) {
+      if (std::abs(int{a.pixels[i + channel]} - int{b.pixels[i + channel]}) > tolerance) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  return differing;
+}
+
+// The scene's starting look is only a default: each of the spawner's own settings must reach the drawn
+// liquid through the change check the quiet update and the pour run.
+TEST_F(LiquidShaderTest, EverySpawnerSettingReachesTheDrawnLiquid) {
+  using Style = dm::Fluxon_Spawner::EnumTypes;
+  using Change = std::function<void(dm::Fluxon_Spawner&)>;
+  struct Case {
+    const char* setting;
+    Style style;
+    Change change;
+  };
+  const Case cases[] = {
+      {"StrokeColor", Style::Regular, [](dm::Fluxon_Spawner& s) { s.StrokeColor = kGreen; }},
+      {"AlphaCutOff", Style::Regular, [](dm::Fluxon_Spawner& s) { s.AlphaCutOff = 0.5f; }},
+      {"AlphaStroke", Style::Regular, [](dm::Fluxon_Spawner& s) { s.AlphaStroke = 0.02f; }},
+      {"FluxonType", Style::Regular, [](dm::Fluxon_Spawner& s) { s.FluxonType = Style::Glossy; }},
+      {"TintColor", Style::Refracting,
+       [](dm::Fluxon_Spawner& s) {
+         s.TintColor = {1.0f, 0.0f, 1.0f, 1.0f};
+       }},
+      {"Intensity", Style::Refracting, [](dm::Fluxon_Spawner& s) { s.Intensity = 0.0f; }},
+      {"LensMag", Style::Refracting, [](dm::Fluxon_Spawner& s) { s.LensMag = 40.0f; }},
+      {"Distortion", Style::Refracting, [](dm::Fluxon_Spawner& s) { s.Distortion = 30.0f; }},
+      {"DistortionSpeed", Style::Refracting, [](dm::Fluxon_Spawner& s) { s.DistortionSpeed = 400.0f; }},
+      {"AlphaStroke (refracting)", Style::Refracting, [](dm::Fluxon_Spawner& s) { s.AlphaStroke = 0.02f; }},
+      {"GlossOffset", Style::Glossy, [](dm::Fluxon_Spawner& s) { s.GlossOffset = 6.0f; }},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    Build(dm::LiquidStyle::Regular);
+    AddPattern();
+    AddBlob({0.0f, 0.0f}, kRed);
+    dm::Fluxon_Spawner& spawner = AddSpawner(c.style);
+    // A still ripple, so only the change under test can move the refracted pattern between the pictures;
+    // a large one for the speed case, whose change shows only as a moved ripple.
+    spawner.DistortionSpeed = 0.0f;
+    if (std::string_view(c.setting) == "DistortionSpeed") spawner.Distortion = 30.0f;
+    // The default tint is close to the default edge colour; how much of it shows needs one unlike it.
+    if (std::string_view(c.setting) == "Intensity") spawner.TintColor = {1.0f, 0.0f, 1.0f, 1.0f};
+    const engine::Image before = Draw();
+    c.change(spawner);
+    spawner.SetWaterParams(spawner.FillColor, spawner.StrokeColor, spawner.AlphaCutOff, 0.0f);
+    const engine::Image after = Draw();
+    EXPECT_GT(DifferingPixels(before, after), 20) << c.setting << " did not change the drawn liquid";
+  }
+}
+
+// Through the refracting styles the background bends, but the liquid keeps the particles' own colour: a
+// yellow drink must not read olive, nor a red one purple.
+TEST_F(LiquidShaderTest, RefractingStylesKeepTheParticlesColour) {
+  struct Case {
+    dm::LiquidStyle style;
+    glm::vec4 color;
+    const char* name;
+  };
+  constexpr glm::vec4 kYellow{0.95f, 0.8f, 0.1f, 1.0f};
+  constexpr glm::vec4 kDeepRed{0.85f, 0.08f, 0.1f, 1.0f};
+  for (const Case& c : {Case{dm::LiquidStyle::Refracting, kYellow, "refracting yellow"},
+                        Case{dm::LiquidStyle::Refracting, kDeepRed, "refracting red"},
+                        Case{dm::LiquidStyle::RefractGlossy, kYellow, "refract glossy yellow"},
+                        Case{dm::LiquidStyle::RefractGlossy, kDeepRed, "refract glossy red"}}) {
+    TearDown();
+    SetUp();
+    Build(c.style);
+    AddPattern();
+    AddBlob({0.0f, 0.0f}, c.color);
+    const engine::Image image = Draw();
+    const glm::vec3 want = glm::vec3(c.color) / std::max({c.color.r, c.color.g, c.color.b});
+    for (glm::vec2 point : {glm::vec2(0.0f, 0.0f), glm::vec2(0.1f, -0.1f), glm::vec2(-0.15f, 0.05f)}) {
+      const glm::vec3 seen = glm::vec3(At(image, point)) / 255.0f;
+      const float brightest = std::max({seen.r, seen.g, seen.b});
+      ASSERT_GT(brightest, 0.5f) << c.name << ": the liquid is too dark to be its colour";
+      const glm::vec3 hue = seen / brightest;
+      EXPECT_LT(glm::length(hue - want), 0.12f)
+          << c.name << " at " << point.x << ", " << point.y << ": drawn (" << seen.r << ", " << seen.g << ", "
+          << seen.b << ")";
+    }
+  }
+}
+
+// The quad samples the background image, so the camera filling that image must never draw the quad.
+TEST_F(LiquidShaderTest, BackgroundImageNeverHoldsTheLiquid) {
+  Build(dm::LiquidStyle::Refracting);
+  AddBlob({0.0f, 0.0f}, kGreen);
+  (void)Draw();
+  const engine::Image background = quad->backgroundTexture()->ReadPixels();
+  const engine::Image shown = Draw();
+  ASSERT_FALSE(Near(At(shown, {0.0f, 0.0f}), kBackground, 40)) << "the liquid is drawn on screen";
+  for (const glm::ivec2 texel : {glm::ivec2(64, 64), glm::ivec2(60, 66), glm::ivec2(70, 60)}) {
+    EXPECT_TRUE(Near(background.At(texel.x, texel.y), kBackground))
+        << "background image at " << texel.x << ", " << texel.y;
   }
 }
 
