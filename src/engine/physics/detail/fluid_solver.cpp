@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 namespace engine::detail {
 namespace {
 
-constexpr std::uint32_t kMinBuckets = 64;
+constexpr std::size_t kMinCells = 4096;
+constexpr std::size_t kCellsPerParticle = 4;  // a grid larger than this over its particles is coarsened
 constexpr float kTinyDistance = 1e-6f;
 constexpr std::size_t kPairsPerParticle = 12;  // a squeezed crowd; settled liquid has about seven
 constexpr float kViscousDensity = 0.25f;
@@ -32,6 +34,10 @@ float LatticeDensity(float spacing, float smoothing, float nearShare) {
   return sum;
 }
 
+std::size_t CellLimit(std::size_t particles) {
+  return std::max(kMinCells, particles * kCellsPerParticle);
+}
+
 }  // namespace
 
 void FluidSolver::Reserve(std::size_t count) {
@@ -54,15 +60,13 @@ void FluidSolver::Reserve(std::size_t count) {
   room(cachedParent);
   room(cellOfParticle);
   room(sorted);
-  room(sortedCell);
   room(sortedPosition);
   room(density);
   room(nearDensity);
   room(displacement);
-  std::uint32_t buckets = kMinBuckets;
-  while (buckets < count * 2) buckets *= 2;
-  bucketStart.reserve(std::max<std::size_t>(bucketStart.capacity(), buckets + 1));
-  bucketCursor.reserve(std::max<std::size_t>(bucketCursor.capacity(), buckets));
+  const std::size_t cells = CellLimit(count);
+  cellStart.reserve(std::max(cellStart.capacity(), cells + 1));
+  cellCursor.reserve(std::max(cellCursor.capacity(), cells));
   pairs.reserve(std::max(pairs.capacity(), count * kPairsPerParticle));
 }
 
@@ -121,75 +125,93 @@ int FluidSolver::CellOf(float coordinate) const noexcept {
   return static_cast<int>(std::floor(coordinate / cellSize));
 }
 
-std::uint32_t FluidSolver::BucketOf(int cellX, int cellY) const noexcept {
-  const auto hash =
-      static_cast<std::uint32_t>(cellX) * 73856093u ^ static_cast<std::uint32_t>(cellY) * 19349663u;
-  return hash & bucketMask;
-}
-
-// Counting sort of the enabled particles into hashed cells; every bucket lists its particles in slot
-// order, so the step visits them in the same order on every run. The arrays only grow.
+// Counting sort of the enabled particles into the cells of a grid over their bounding box; every cell
+// lists its particles in slot order, so the step visits them in the same order on every run. A grid that
+// would be too large (a particle far from the rest) gets larger cells: slower, never wrong, and the
+// arrays never outgrow what Reserve made room for.
 void FluidSolver::BuildGrid() {
-  std::uint32_t buckets = kMinBuckets;
-  while (buckets < owners.size() * 2) buckets *= 2;
-  bucketMask = buckets - 1;
-  bucketStart.assign(buckets + 1, 0);
-  sorted.resize(owners.size());
-  sortedCell.resize(owners.size());
-  sortedPosition.resize(owners.size());
-  for (std::size_t i = 0; i < owners.size(); ++i) {
+  const std::size_t count = owners.size();
+  glm::vec2 lo(std::numeric_limits<float>::max());
+  glm::vec2 hi(std::numeric_limits<float>::lowest());
+  std::size_t placed = 0;
+  for (std::size_t i = 0; i < count; ++i) {
     if (!enabled[i]) continue;
-    const int cx = CellOf(position[i].x);
-    const int cy = CellOf(position[i].y);
-    cellOfParticle[i] = CellKey(cx, cy);
-    ++bucketStart[BucketOf(cx, cy) + 1];
+    lo = glm::min(lo, position[i]);
+    hi = glm::max(hi, position[i]);
+    ++placed;
   }
-  for (std::uint32_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
-  bucketCursor.assign(bucketStart.begin(), bucketStart.end() - 1);
-  for (std::size_t i = 0; i < owners.size(); ++i) {
+  sorted.resize(placed);
+  sortedPosition.resize(placed);
+  gridValid = true;
+  if (placed == 0) {
+    gridWidth = gridHeight = 0;
+    return;
+  }
+  const std::size_t limit = CellLimit(count);
+  cellSize = smoothing;
+  for (;;) {
+    gridX0 = CellOf(lo.x);
+    gridY0 = CellOf(lo.y);
+    gridWidth = CellOf(hi.x) - gridX0 + 1;
+    gridHeight = CellOf(hi.y) - gridY0 + 1;
+    const auto cells = static_cast<double>(gridWidth) * static_cast<double>(gridHeight);
+    if (cells <= static_cast<double>(limit)) break;
+    cellSize *= static_cast<float>(std::sqrt(cells / static_cast<double>(limit))) * 1.01f;
+  }
+  const std::size_t cells = static_cast<std::size_t>(gridWidth) * static_cast<std::size_t>(gridHeight);
+  cellStart.assign(cells + 1, 0);
+  for (std::size_t i = 0; i < count; ++i) {
     if (!enabled[i]) continue;
-    const std::int64_t key = cellOfParticle[i];
-    const std::uint32_t bucket =
-        BucketOf(static_cast<int>(key >> 32), static_cast<int>(static_cast<std::uint32_t>(key)));
-    const std::uint32_t at = bucketCursor[bucket]++;
+    const auto column = static_cast<std::uint32_t>(CellOf(position[i].x) - gridX0);
+    const auto row = static_cast<std::uint32_t>(CellOf(position[i].y) - gridY0);
+    const std::uint32_t cell = row * static_cast<std::uint32_t>(gridWidth) + column;
+    cellOfParticle[i] = cell;
+    ++cellStart[cell + 1];
+  }
+  for (std::size_t c = 0; c < cells; ++c) cellStart[c + 1] += cellStart[c];
+  cellCursor.assign(cellStart.begin(), cellStart.end() - 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!enabled[i]) continue;
+    const std::uint32_t at = cellCursor[cellOfParticle[i]]++;
     sorted[at] = static_cast<std::uint32_t>(i);
-    sortedCell[at] = key;
     sortedPosition[at] = position[i];
   }
-  gridValid = true;
 }
 
 void FluidSolver::RebuildGrid() {
   BuildGrid();
 }
 
-// Each pair once: a particle meets the later particles of its own cell and every particle of the four
-// cells ahead of it (right, and the row above), so no pair is found twice.
+// Each pair once: a particle meets the later particles of its own cell and the cell to its right (one run
+// of the sorted list), and the three cells of the row above (another run).
 void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
   pairs.clear();
   const float reachSquared = smoothing * smoothing;
-  constexpr int kAhead[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-  for (std::size_t i = 0; i < owners.size(); ++i) {
-    if (!enabled[i]) continue;
-    const glm::vec2 p = position[i];
-    const std::int64_t own = cellOfParticle[i];
-    const int cx = static_cast<int>(own >> 32);
-    const int cy = static_cast<int>(static_cast<std::uint32_t>(own));
-    const std::uint32_t mask = layerMasks[layer[i]];
-    const auto meet = [&](std::uint32_t bucket, std::int64_t cell, std::uint32_t after) {
-      // Cells and positions are read in grid order, next to each other; the slot only for a hit.
-      for (std::uint32_t at = bucketStart[bucket]; at < bucketStart[bucket + 1]; ++at) {
-        if (sortedCell[at] != cell) continue;
-        const glm::vec2 d = sortedPosition[at] - p;
-        if (glm::dot(d, d) >= reachSquared) continue;
-        const std::uint32_t j = sorted[at];
-        if (j < after || (mask & (1u << layer[j])) == 0) continue;
-        pairs.push_back({static_cast<std::uint32_t>(i), j, 0.0f, {}});
+  const auto meet = [&](std::uint32_t own, glm::vec2 p, std::uint32_t mask, std::uint32_t from,
+                        std::uint32_t to) {
+    // Positions are read in grid order, next to each other; the slot only for a hit.
+    for (std::uint32_t at = from; at < to; ++at) {
+      const glm::vec2 d = sortedPosition[at] - p;
+      if (glm::dot(d, d) >= reachSquared) continue;
+      const std::uint32_t j = sorted[at];
+      if ((mask & (1u << layer[j])) == 0) continue;
+      pairs.push_back({own, j, 0.0f, {}});
+    }
+  };
+  for (int row = 0; row < gridHeight; ++row) {
+    const bool hasAbove = row + 1 < gridHeight;
+    for (int column = 0; column < gridWidth; ++column) {
+      const std::uint32_t cellEnd = RowStart(row, column + 1);
+      const std::uint32_t sameRowEnd = RowStart(row, std::min(column + 2, gridWidth));
+      const std::uint32_t aboveFrom = hasAbove ? RowStart(row + 1, std::max(column - 1, 0)) : 0;
+      const std::uint32_t aboveTo = hasAbove ? RowStart(row + 1, std::min(column + 2, gridWidth)) : 0;
+      for (std::uint32_t at = RowStart(row, column); at < cellEnd; ++at) {
+        const std::uint32_t i = sorted[at];
+        const glm::vec2 p = sortedPosition[at];
+        const std::uint32_t mask = layerMasks[layer[i]];
+        meet(i, p, mask, at + 1, sameRowEnd);
+        meet(i, p, mask, aboveFrom, aboveTo);
       }
-    };
-    meet(BucketOf(cx, cy), own, static_cast<std::uint32_t>(i) + 1);
-    for (const auto& step : kAhead) {
-      meet(BucketOf(cx + step[0], cy + step[1]), CellKey(cx + step[0], cy + step[1]), 0);
     }
   }
 }
@@ -266,7 +288,6 @@ void FluidSolver::MoveAndRelax(float dt, glm::vec2 gravity, std::span<const std:
   if (largest != maxRadius) {
     maxRadius = largest;
     smoothing = tuning.smoothingPerRadius * largest;
-    cellSize = smoothing;
     restDensity = LatticeDensity(tuning.restSpacingPerRadius * largest, smoothing,
                                  tuning.nearStiffness / tuning.stiffness);
   }

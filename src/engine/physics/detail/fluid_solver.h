@@ -3,6 +3,7 @@
 // The particle fluid: liquid bodies as arrays, neighbours from a uniform grid, pressure and viscosity
 // between them in a fixed number of passes. It knows nothing of Box2D; PhysicsWorld2D couples the two.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -118,21 +119,23 @@ class FluidSolver {
   void BuildGrid();
   void FindPairs(std::span<const std::uint32_t> layerMasks);
   void Relax();
-  [[nodiscard]] std::uint32_t BucketOf(int cellX, int cellY) const noexcept;
   [[nodiscard]] int CellOf(float coordinate) const noexcept;
-  [[nodiscard]] static std::int64_t CellKey(int cellX, int cellY) noexcept {
-    return (static_cast<std::int64_t>(cellX) << 32) ^ static_cast<std::uint32_t>(cellY);
-  }
+  // Cells of the grid's rows: row y, columns x0..x1, clamped to the grid; empty when outside it.
+  [[nodiscard]] std::uint32_t RowStart(int row, int column) const noexcept;
 
+  // A dense grid over the enabled particles' bounding box, rows bottom to top: cell c holds
+  // sorted[cellStart[c] .. cellStart[c + 1]), so a row of neighbouring cells is one run of `sorted`.
   float cellSize = 0.4f;
   float maxRadius = 0.0f;
-  std::uint32_t bucketMask = 0;
-  std::vector<std::uint32_t> bucketStart;  // bucket b holds sorted[bucketStart[b] .. bucketStart[b + 1])
-  std::vector<std::uint32_t> bucketCursor;
-  std::vector<std::uint32_t> sorted;         // slots in grid order
-  std::vector<std::int64_t> sortedCell;      // their cells, in grid order
-  std::vector<glm::vec2> sortedPosition;     // their positions at the build, in grid order
-  std::vector<std::int64_t> cellOfParticle;  // cell key at the last build
+  int gridX0 = 0;  // cell coordinates of the grid's first column and row
+  int gridY0 = 0;
+  int gridWidth = 0;
+  int gridHeight = 0;
+  std::vector<std::uint32_t> cellStart;
+  std::vector<std::uint32_t> cellCursor;
+  std::vector<std::uint32_t> sorted;          // slots in grid order
+  std::vector<glm::vec2> sortedPosition;      // their positions at the build, in grid order
+  std::vector<std::uint32_t> cellOfParticle;  // grid cell at the last build
   std::vector<Pair> pairs;
   std::vector<float> density;
   std::vector<float> nearDensity;
@@ -144,30 +147,27 @@ class FluidSolver {
 
 template <class Visit>
 void FluidSolver::ForEachInBox(glm::vec2 lo, glm::vec2 hi, const Visit& visit) const {
-  if (!gridValid || owners.empty()) return;
-  const int x0 = CellOf(lo.x - maxRadius);
-  const int x1 = CellOf(hi.x + maxRadius);
-  const int y0 = CellOf(lo.y - maxRadius);
-  const int y1 = CellOf(hi.y + maxRadius);
-  const auto visitBucket = [&](std::uint32_t bucket, bool checkCell, std::int64_t cell) {
-    for (std::uint32_t at = bucketStart[bucket]; at < bucketStart[bucket + 1]; ++at) {
+  if (!gridValid || owners.empty() || gridWidth == 0) return;
+  const int x0 = std::max(CellOf(lo.x - maxRadius) - gridX0, 0);
+  const int x1 = std::min(CellOf(hi.x + maxRadius) - gridX0, gridWidth - 1);
+  const int y0 = std::max(CellOf(lo.y - maxRadius) - gridY0, 0);
+  const int y1 = std::min(CellOf(hi.y + maxRadius) - gridY0, gridHeight - 1);
+  if (x0 > x1) return;
+  for (int row = y0; row <= y1; ++row) {
+    const std::uint32_t end = RowStart(row, x1 + 1);
+    for (std::uint32_t at = RowStart(row, x0); at < end; ++at) {
       const std::uint32_t slot = sorted[at];
-      if (checkCell && cellOfParticle[slot] != cell) continue;  // another cell sharing the bucket
       const glm::vec2 p = position[slot];
       const float r = radius[slot];
       if (p.x + r < lo.x || p.x - r > hi.x || p.y + r < lo.y || p.y - r > hi.y) continue;
       visit(static_cast<std::size_t>(slot));
     }
-  };
-  // A box with more cells than the table has buckets would visit buckets twice: walk each once instead.
-  const auto buckets = static_cast<std::int64_t>(bucketMask) + 1;
-  if (static_cast<std::int64_t>(x1 - x0 + 1) * (y1 - y0 + 1) >= buckets) {
-    for (std::uint32_t bucket = 0; bucket < buckets; ++bucket) visitBucket(bucket, false, 0);
-    return;
   }
-  for (int cy = y0; cy <= y1; ++cy) {
-    for (int cx = x0; cx <= x1; ++cx) visitBucket(BucketOf(cx, cy), true, CellKey(cx, cy));
-  }
+}
+
+inline std::uint32_t FluidSolver::RowStart(int row, int column) const noexcept {
+  return cellStart[static_cast<std::size_t>(row) * static_cast<std::size_t>(gridWidth) +
+                   static_cast<std::size_t>(column)];
 }
 
 }  // namespace engine::detail
