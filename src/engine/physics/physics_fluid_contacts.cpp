@@ -95,12 +95,11 @@ void PhysicsWorld2D::TouchNeighbours() {
     const float reach = fluid.radius[a] + fluid.radius[b];
     const float distanceSquared = glm::dot(d, d);
     if (distanceSquared >= reach * reach * kLetGo * kLetGo) return;
-    Collider2D& colliderA = *fluid.colliders[a];
-    Collider2D& colliderB = *fluid.colliders[b];
-    const bool aKeeps = detail::PackId(colliderA.Id()) < detail::PackId(colliderB.Id());
+    // Packed ids kept beside the positions: the colliders themselves are only reached for a touch.
+    const bool aKeeps = fluid.colliderKey[a] < fluid.colliderKey[b];
     const std::uint32_t keeper = aKeeps ? a : b;
     const std::uint32_t other = aKeeps ? b : a;
-    Collider2D& otherCollider = aKeeps ? colliderB : colliderA;
+    Collider2D& otherCollider = *fluid.colliders[other];
     if (distanceSquared >= reach * reach * kTouch * kTouch) {
       KeepFluidTouch(keeper, otherCollider);
       return;

@@ -56,13 +56,13 @@ void FluidSolver::Reserve(std::size_t count) {
   room(touches);
   room(owners);
   room(colliders);
+  room(colliderKey);
   room(cachedScale);
   room(cachedParent);
   room(cellOfParticle);
   room(sorted);
   room(sortedPosition);
   room(density);
-  room(nearDensity);
   room(displacement);
   const std::size_t cells = CellLimit(count);
   cellStart.reserve(std::max(cellStart.capacity(), cells + 1));
@@ -86,6 +86,7 @@ std::size_t FluidSolver::Add(const FluidParticleDef& def) {
   touches.emplace_back();
   owners.push_back(def.owner);
   colliders.push_back(def.collider);
+  colliderKey.push_back(def.colliderKey);
   cachedScale.emplace_back(0.0f);
   cachedParent.push_back(nullptr);
   cellOfParticle.push_back(0);
@@ -114,6 +115,7 @@ Rigidbody2D* FluidSolver::Remove(std::size_t slot) {
   moveLast(touches);
   moveLast(owners);
   moveLast(colliders);
+  moveLast(colliderKey);
   moveLast(cachedScale);
   moveLast(cachedParent);
   moveLast(cellOfParticle);
@@ -182,20 +184,47 @@ void FluidSolver::RebuildGrid() {
   BuildGrid();
 }
 
+// Weight and pushing direction of a pair from the line between them; adds to both densities.
+inline void FluidSolver::Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach) noexcept {
+  const float w = std::max(0.0f, 1.0f - distance * inverseReach);
+  pair.w = w;
+  // Turned a little, one way or the other by pair: a column of particles exactly one above the other
+  // (a stream from a still spout) would otherwise stand like a tower of coins instead of spreading.
+  const glm::vec2 along = distance > kTinyDistance ? d * (1.0f / distance) : glm::vec2(1.0f, 0.0f);
+  const float sine = ((pair.a + pair.b) & 1u) != 0 ? kDitherSine : -kDitherSine;
+  pair.direction = {along.x * kDitherCosine - along.y * sine, along.x * sine + along.y * kDitherCosine};
+  const float w2 = w * w;
+  const glm::vec2 share(w2, w2 * w);  // density, near density
+  density[pair.a] += share;
+  density[pair.b] += share;
+}
+
+// Share of a pair's push that moves its first particle; negative when neither can move.
+float FluidSolver::ShareOf(std::uint32_t a, std::uint32_t b) const noexcept {
+  const bool frozenA = frozenAxes[a] == 3;
+  const bool frozenB = frozenAxes[b] == 3;
+  if (frozenA && frozenB) return -1.0f;
+  return frozenA ? 0.0f : (frozenB ? 1.0f : 0.5f);
+}
+
 // Each pair once: a particle meets the later particles of its own cell and the cell to its right (one run
 // of the sorted list), and the three cells of the row above (another run).
 void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
   pairs.clear();
+  std::fill(density.begin(), density.end(), glm::vec2(0.0f));
   const float reachSquared = smoothing * smoothing;
+  const float inverseReach = 1.0f / smoothing;
   const auto meet = [&](std::uint32_t own, glm::vec2 p, std::uint32_t mask, std::uint32_t from,
                         std::uint32_t to) {
     // Positions are read in grid order, next to each other; the slot only for a hit.
     for (std::uint32_t at = from; at < to; ++at) {
       const glm::vec2 d = sortedPosition[at] - p;
-      if (glm::dot(d, d) >= reachSquared) continue;
+      const float distanceSquared = glm::dot(d, d);
+      if (distanceSquared >= reachSquared) continue;
       const std::uint32_t j = sorted[at];
       if ((mask & (1u << layer[j])) == 0) continue;
-      pairs.push_back({own, j, 0.0f, {}});
+      Pair& pair = pairs.emplace_back(Pair{own, j, 0.0f, ShareOf(own, j), {}});
+      Weigh(pair, d, std::sqrt(distanceSquared), inverseReach);
     }
   };
   for (int row = 0; row < gridHeight; ++row) {
@@ -218,49 +247,42 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
 
 // One pass of density relaxation: each pair pushes its two particles apart (or pulls them together
 // below rest density) along the line between them, half each; a frozen particle takes no share.
-void FluidSolver::Relax() {
-  std::fill(density.begin(), density.end(), 0.0f);
-  std::fill(nearDensity.begin(), nearDensity.end(), 0.0f);
-  displacement.resize(owners.size(), glm::vec2(0.0f));
+// Weights, directions and densities of the current positions; FindPairs gives the first pass its own.
+void FluidSolver::WeighPairs() {
+  std::fill(density.begin(), density.end(), glm::vec2(0.0f));
   const float inverseReach = 1.0f / smoothing;
   for (Pair& pair : pairs) {
     const glm::vec2 d = position[pair.b] - position[pair.a];
-    const float distance = glm::length(d);
-    const float w = std::max(0.0f, 1.0f - distance * inverseReach);
-    pair.w = w;
-    // Turned a little, one way or the other by pair: a column of particles exactly one above the other
-    // (a stream from a still spout) would otherwise stand like a tower of coins instead of spreading.
-    const glm::vec2 along = distance > kTinyDistance ? d / distance : glm::vec2(1.0f, 0.0f);
-    const float sine = ((pair.a + pair.b) & 1u) != 0 ? kDitherSine : -kDitherSine;
-    pair.direction = {along.x * kDitherCosine - along.y * sine, along.x * sine + along.y * kDitherCosine};
-    const float w2 = w * w;
-    density[pair.a] += w2;
-    density[pair.b] += w2;
-    nearDensity[pair.a] += w2 * w;
-    nearDensity[pair.b] += w2 * w;
+    Weigh(pair, d, std::sqrt(glm::dot(d, d)), inverseReach);
   }
+}
+
+void FluidSolver::Relax() {
+  const float inverseReach = 1.0f / smoothing;
+  // Per particle, then averaged per pair: the same as averaging densities first, as both are linear.
   const float k = tuning.stiffness * smoothing;
   const float kNear = tuning.nearStiffness * smoothing;
+  for (glm::vec2& at : density) at = {0.5f * k * (at.x - restDensity), 0.5f * kNear * at.y};
   const float maxPush = tuning.maxPushPerRadius * maxRadius;
   const float attraction = -tuning.attraction * k;
   const float restW = 1.0f - tuning.restSpacingPerRadius * maxRadius * inverseReach;
   for (const Pair& pair : pairs) {
     const float w = pair.w;
-    if (w <= 0.0f) continue;
-    const float pressure =
-        std::max(attraction, k * (0.5f * (density[pair.a] + density[pair.b]) - restDensity));
+    if (w <= 0.0f || pair.shareA < 0.0f) continue;
+    const glm::vec2 pressures = density[pair.a] + density[pair.b];
+    const float pressure = std::max(attraction, pressures.x);
     // Neighbours farther apart than they settle do not push: two lone drops never drive each other off.
-    const float nearPressure = w > restW ? kNear * 0.5f * (nearDensity[pair.a] + nearDensity[pair.b]) : 0.0f;
+    const float nearPressure = w > restW ? pressures.y : 0.0f;
     // Capped, so a crowd (a stream squeezed at the spout) spreads over several steps instead of exploding.
     const float push = std::min(pressure * w + nearPressure * w * w, maxPush);
-    const bool frozenA = frozenAxes[pair.a] == 3;
-    const bool frozenB = frozenAxes[pair.b] == 3;
-    if (frozenA && frozenB) continue;
-    const float shareA = frozenA ? 0.0f : (frozenB ? 1.0f : 0.5f);
     const glm::vec2 shift = pair.direction * push;
-    displacement[pair.a] -= shift * shareA;
-    displacement[pair.b] += shift * (1.0f - shareA);
+    displacement[pair.a] -= shift * pair.shareA;
+    displacement[pair.b] += shift * (1.0f - pair.shareA);
   }
+  // Pressures were kept where the densities were; viscosity reads the densities of the last pass.
+  const float toDensity = 2.0f / k;
+  const float toNear = 2.0f / kNear;
+  for (glm::vec2& at : density) at = {at.x * toDensity + restDensity, at.y * toNear};
   // All pairs push from the same positions; a particle moves at most maxStep per pass, so a crowd
   // spreads over a few steps instead of flinging its middle.
   const float maxStep = tuning.maxStepPerRadius * maxRadius;
@@ -276,7 +298,7 @@ void FluidSolver::Relax() {
 void FluidSolver::MoveAndRelax(float dt, glm::vec2 gravity, std::span<const std::uint32_t> layerMasks) {
   const std::size_t count = owners.size();
   density.resize(count);
-  nearDensity.resize(count);
+  displacement.resize(count, glm::vec2(0.0f));
   float largest = 0.0f;
   for (std::size_t i = 0; i < count; ++i) {
     if (enabled[i]) largest = std::max(largest, radius[i]);
@@ -304,7 +326,10 @@ void FluidSolver::MoveAndRelax(float dt, glm::vec2 gravity, std::span<const std:
   }
   BuildGrid();
   FindPairs(layerMasks);
-  for (int pass = 0; pass < tuning.relaxationPasses; ++pass) Relax();
+  for (int pass = 0; pass < tuning.relaxationPasses; ++pass) {
+    if (pass > 0) WeighPairs();
+    Relax();
+  }
 }
 
 void FluidSolver::FinishVelocities(float dt) {
@@ -327,7 +352,7 @@ void FluidSolver::FinishVelocities(float dt) {
   const float crowded = kViscousDensity * restDensity;
   for (const Pair& pair : pairs) {
     const float w = pair.w;
-    if (w <= 0.0f || density[pair.a] < crowded || density[pair.b] < crowded) continue;
+    if (w <= 0.0f || density[pair.a].x < crowded || density[pair.b].x < crowded) continue;
     // Neighbours share their relative motion: approach and parting alike, so ripples die out.
     const glm::vec2 relative = velocity[pair.b] - velocity[pair.a];
     const float share = std::min(0.5f, w * tuning.viscosity);

@@ -33,6 +33,7 @@ struct FluidTouches {
 struct FluidParticleDef {
   Rigidbody2D* owner = nullptr;
   Collider2D* collider = nullptr;
+  std::uint64_t colliderKey = 0;  ///< the collider's packed id
   glm::vec2 position{0.0f};
   glm::vec2 velocity{0.0f};
   float radius = 0.1f;
@@ -104,6 +105,8 @@ class FluidSolver {
   std::vector<FluidTouches> touches;
   std::vector<Rigidbody2D*> owners;
   std::vector<Collider2D*> colliders;
+  std::vector<std::uint64_t>
+      colliderKey;                     ///< the collider's packed id: which of two touching keeps the touch
   std::vector<glm::vec3> cachedScale;  ///< local scale the radius was taken at
   std::vector<const void*> cachedParent;
 
@@ -114,11 +117,15 @@ class FluidSolver {
     std::uint32_t a;
     std::uint32_t b;
     float w;              // 1 - distance / reach, at the last relaxation pass
+    float shareA;         // share of the push that moves a; negative when neither moves
     glm::vec2 direction;  // from a to b, at the last relaxation pass
   };
   void BuildGrid();
   void FindPairs(std::span<const std::uint32_t> layerMasks);
+  void Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach) noexcept;
+  void WeighPairs();
   void Relax();
+  [[nodiscard]] float ShareOf(std::uint32_t a, std::uint32_t b) const noexcept;
   [[nodiscard]] int CellOf(float coordinate) const noexcept;
   // Cells of the grid's rows: row y, columns x0..x1, clamped to the grid; empty when outside it.
   [[nodiscard]] std::uint32_t RowStart(int row, int column) const noexcept;
@@ -137,8 +144,7 @@ class FluidSolver {
   std::vector<glm::vec2> sortedPosition;      // their positions at the build, in grid order
   std::vector<std::uint32_t> cellOfParticle;  // grid cell at the last build
   std::vector<Pair> pairs;
-  std::vector<float> density;
-  std::vector<float> nearDensity;
+  std::vector<glm::vec2> density;  // density and near density of each particle
   std::vector<glm::vec2> displacement;
   float restDensity = 1.0f;
   float smoothing = 0.4f;
