@@ -252,7 +252,7 @@ void PhysicsWorld2D::StepFluid(float dt) {
   fluid.MoveAndRelax(dt, gravity(), layerMasks);
   CollideFluid(dt);
   fluid.FinishVelocities(dt);
-  fluid.RebuildGrid();
+  fluid.InvalidateGrid();
   PullFluidPoses();
   RecordPosesSeenByFluid();
 }

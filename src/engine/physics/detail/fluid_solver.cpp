@@ -9,7 +9,9 @@ namespace engine::detail {
 namespace {
 
 constexpr std::size_t kMinCells = 4096;
-constexpr std::size_t kCellsPerParticle = 4;  // a grid larger than this over its particles is coarsened
+constexpr std::size_t kCellsPerParticle = 4;
+constexpr std::uint32_t kCandidateChunk = 64;  // neighbour candidates tested before the hits are taken  // a
+                                               // grid larger than this over its particles is coarsened
 constexpr float kTinyDistance = 1e-6f;
 constexpr std::size_t kPairsPerParticle = 12;  // a squeezed crowd; settled liquid has about seven
 constexpr float kViscousDensity = 0.25f;
@@ -180,8 +182,8 @@ void FluidSolver::BuildGrid() {
   }
 }
 
-void FluidSolver::RebuildGrid() {
-  BuildGrid();
+void FluidSolver::RebuildGridIfStale() {
+  if (!gridValid) BuildGrid();
 }
 
 // Weight and pushing direction of a pair from the line between them; adds to both densities.
@@ -216,15 +218,25 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
   const float inverseReach = 1.0f / smoothing;
   const auto meet = [&](std::uint32_t own, glm::vec2 p, std::uint32_t mask, std::uint32_t from,
                         std::uint32_t to) {
-    // Positions are read in grid order, next to each other; the slot only for a hit.
-    for (std::uint32_t at = from; at < to; ++at) {
-      const glm::vec2 d = sortedPosition[at] - p;
-      const float distanceSquared = glm::dot(d, d);
-      if (distanceSquared >= reachSquared) continue;
-      const std::uint32_t j = sorted[at];
-      if ((mask & (1u << layer[j])) == 0) continue;
-      Pair& pair = pairs.emplace_back(Pair{own, j, 0.0f, ShareOf(own, j), {}});
-      Weigh(pair, d, std::sqrt(distanceSquared), inverseReach);
+    // Positions are read in grid order, next to each other, and the ones in reach are noted without a
+    // branch (about a third are): a mispredicted branch per candidate cost more than the test itself.
+    std::array<std::uint32_t, kCandidateChunk> inReach;
+    for (std::uint32_t chunk = from; chunk < to; chunk += kCandidateChunk) {
+      const std::uint32_t chunkEnd = std::min<std::uint32_t>(to, chunk + kCandidateChunk);
+      std::uint32_t found = 0;
+      for (std::uint32_t at = chunk; at < chunkEnd; ++at) {
+        const glm::vec2 d = sortedPosition[at] - p;
+        inReach[found] = at;
+        found += glm::dot(d, d) < reachSquared ? 1u : 0u;
+      }
+      for (std::uint32_t k = 0; k < found; ++k) {
+        const std::uint32_t at = inReach[k];
+        const std::uint32_t j = sorted[at];
+        if ((mask & (1u << layer[j])) == 0) continue;
+        const glm::vec2 d = sortedPosition[at] - p;
+        Pair& pair = pairs.emplace_back(Pair{own, j, 0.0f, ShareOf(own, j), {}});
+        Weigh(pair, d, std::sqrt(glm::dot(d, d)), inverseReach);
+      }
     }
   };
   for (int row = 0; row < gridHeight; ++row) {

@@ -78,15 +78,18 @@ class FluidSolver {
   void MoveAndRelax(float dt, glm::vec2 gravity, std::span<const std::uint32_t> layerMasks);
   /// Velocities from the positions reached, then viscosity between neighbours.
   void FinishVelocities(float dt);
-  /// Rebuilds the grid on the current positions, for queries between steps.
-  void RebuildGrid();
+  /// The particles moved, or slots changed: the grid no longer matches them.
+  void InvalidateGrid() noexcept { gridValid = false; }
+  /// Rebuilds the grid on the current positions if they moved since it was built: queries between steps
+  /// call it, so a step that nothing queries after builds it only once.
+  void RebuildGridIfStale();
 
-  /// Calls `visit(a, b)` for every pair of neighbours found in the last step.
+  /// Calls `visit(a, b, distanceSquared)` for every pair found in the last step whose two circles, grown
+  /// by `scale`, overlap now.
   template <class Visit>
-  void ForEachPair(const Visit& visit) const {
-    for (const Pair& pair : pairs) visit(pair.a, pair.b);
-  }
-  /// Calls `visit(slot)` for every enabled particle whose circle overlaps the box [lo, hi].
+  void ForEachPairWithin(float scale, const Visit& visit) const;
+  /// Calls `visit(slot)` for every enabled particle whose circle overlaps the box [lo, hi]; sees nothing
+  /// unless the grid is fresh (RebuildGridIfStale).
   template <class Visit>
   void ForEachInBox(glm::vec2 lo, glm::vec2 hi, const Visit& visit) const;
 
@@ -150,6 +153,30 @@ class FluidSolver {
   float smoothing = 0.4f;
   bool gridValid = false;
 };
+
+template <class Visit>
+void FluidSolver::ForEachPairWithin(float scale, const Visit& visit) const {
+  // Most pairs are farther apart: they are sorted out without a branch, in chunks, before the visits.
+  constexpr std::size_t kChunk = 64;
+  std::array<std::uint32_t, kChunk> close;
+  const float scaleSquared = scale * scale;
+  for (std::size_t chunk = 0; chunk < pairs.size(); chunk += kChunk) {
+    const std::size_t chunkEnd = std::min(pairs.size(), chunk + kChunk);
+    std::uint32_t found = 0;
+    for (std::size_t at = chunk; at < chunkEnd; ++at) {
+      const Pair& pair = pairs[at];
+      const glm::vec2 d = position[pair.b] - position[pair.a];
+      const float reach = radius[pair.a] + radius[pair.b];
+      close[found] = static_cast<std::uint32_t>(at);
+      found += glm::dot(d, d) < reach * reach * scaleSquared ? 1u : 0u;
+    }
+    for (std::uint32_t k = 0; k < found; ++k) {
+      const Pair& pair = pairs[close[k]];
+      const glm::vec2 d = position[pair.b] - position[pair.a];
+      visit(pair.a, pair.b, glm::dot(d, d));
+    }
+  }
+}
 
 template <class Visit>
 void FluidSolver::ForEachInBox(glm::vec2 lo, glm::vec2 hi, const Visit& visit) const {
