@@ -88,10 +88,14 @@ GameObject& World::AddObject(std::string name, std::unique_ptr<Transform> transf
 // pool built ahead starts its objects at their first activation without growing the queue mid-play.
 void World::AwaitStart() {
   ++componentsAwaitingStart;
-  for (auto* list : {&startQueue, &startBatch}) {
-    if (list->capacity() < componentsAwaitingStart)
-      list->reserve(std::max(componentsAwaitingStart, list->capacity() * 2));
-  }
+  MakeStartRoom(startQueue);
+  // The batch is being walked while starts run: it gets its room once they are done.
+  if (!runningStarts) MakeStartRoom(startBatch);
+}
+
+void World::MakeStartRoom(std::vector<Ref<Component>>& list) const {
+  if (list.capacity() < componentsAwaitingStart)
+    list.reserve(std::max(componentsAwaitingStart, list.capacity() * 2));
 }
 
 void World::StartedOrGone(const Component& component) noexcept {
@@ -250,6 +254,7 @@ void World::Compact(Phase phase) {
 void World::RunStarts() {
   while (!startQueue.empty()) {
     startBatch.swap(startQueue);
+    runningStarts = true;
     for (const Ref<Component>& ref : startBatch) {
       Component* component = ref.Get();
       if (!component) continue;
@@ -259,7 +264,9 @@ void World::RunStarts() {
       component->started = true;
       component->Start();
     }
+    runningStarts = false;
     startBatch.clear();
+    MakeStartRoom(startBatch);
   }
 }
 

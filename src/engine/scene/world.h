@@ -141,6 +141,7 @@ class World {
   void Unregister(Component& component, Phase phase);
   void Compact(Phase phase);
   void AwaitStart();
+  void MakeStartRoom(std::vector<Ref<Component>>& list) const;
   void StartedOrGone(const Component& component) noexcept;
   void DestroyQueued();
   void DestroyTree(GameObject& object);
@@ -155,6 +156,7 @@ class World {
   std::vector<Ref<Component>> startQueue;
   std::vector<Ref<Component>> startBatch;
   std::size_t componentsAwaitingStart = 0;  // alive and not yet started: the start queue's room
+  bool runningStarts = false;               // startBatch is being walked
   std::vector<Ref<Object>> destroyQueue;
   std::vector<Ref<GameObject>> walkStack;     // scratch for activation walks, reused to avoid allocation
   std::vector<Ref<Component>> componentWalk;  // handles of the components a walk is calling, same reuse
