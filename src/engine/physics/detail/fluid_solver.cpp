@@ -186,8 +186,10 @@ void FluidSolver::RebuildGridIfStale() {
   if (!gridValid) BuildGrid();
 }
 
-// Weight and pushing direction of a pair from the line between them; adds to both densities.
-inline void FluidSolver::Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach) noexcept {
+// Weight and pushing direction of a pair from the line between them; adds to b's density and returns
+// what a's gains. Pairs come grouped by a: its sum is kept in a register, not read back from memory
+// after every pair.
+inline glm::vec2 FluidSolver::Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach) noexcept {
   const float w = std::max(0.0f, 1.0f - distance * inverseReach);
   pair.w = w;
   // Turned a little, one way or the other by pair: a column of particles exactly one above the other
@@ -197,8 +199,8 @@ inline void FluidSolver::Weigh(Pair& pair, glm::vec2 d, float distance, float in
   pair.direction = {along.x * kDitherCosine - along.y * sine, along.x * sine + along.y * kDitherCosine};
   const float w2 = w * w;
   const glm::vec2 share(w2, w2 * w);  // density, near density
-  density[pair.a] += share;
   density[pair.b] += share;
+  return share;
 }
 
 // Share of a pair's push that moves its first particle; negative when neither can move.
@@ -216,6 +218,7 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
   std::fill(density.begin(), density.end(), glm::vec2(0.0f));
   const float reachSquared = smoothing * smoothing;
   const float inverseReach = 1.0f / smoothing;
+  glm::vec2 ownDensity(0.0f);
   const auto meet = [&](std::uint32_t own, glm::vec2 p, std::uint32_t mask, std::uint32_t from,
                         std::uint32_t to) {
     // Positions are read in grid order, next to each other, and the ones in reach are noted without a
@@ -235,7 +238,7 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
         if ((mask & (1u << layer[j])) == 0) continue;
         const glm::vec2 d = sortedPosition[at] - p;
         Pair& pair = pairs.emplace_back(Pair{own, j, 0.0f, ShareOf(own, j), {}});
-        Weigh(pair, d, std::sqrt(glm::dot(d, d)), inverseReach);
+        ownDensity += Weigh(pair, d, std::sqrt(glm::dot(d, d)), inverseReach);
       }
     }
   };
@@ -250,8 +253,10 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
         const std::uint32_t i = sorted[at];
         const glm::vec2 p = sortedPosition[at];
         const std::uint32_t mask = layerMasks[layer[i]];
+        ownDensity = glm::vec2(0.0f);
         meet(i, p, mask, at + 1, sameRowEnd);
         meet(i, p, mask, aboveFrom, aboveTo);
+        density[i] += ownDensity;
       }
     }
   }
@@ -263,10 +268,16 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
 void FluidSolver::WeighPairs() {
   std::fill(density.begin(), density.end(), glm::vec2(0.0f));
   const float inverseReach = 1.0f / smoothing;
-  for (Pair& pair : pairs) {
-    const glm::vec2 d = position[pair.b] - position[pair.a];
-    Weigh(pair, d, std::sqrt(glm::dot(d, d)), inverseReach);
-  }
+  ForEachGroup([&](std::uint32_t a, std::size_t from, std::size_t to) {
+    const glm::vec2 p = position[a];
+    glm::vec2 own(0.0f);
+    for (std::size_t at = from; at < to; ++at) {
+      Pair& pair = pairs[at];
+      const glm::vec2 d = position[pair.b] - p;
+      own += Weigh(pair, d, std::sqrt(glm::dot(d, d)), inverseReach);
+    }
+    density[a] += own;
+  });
 }
 
 void FluidSolver::Relax() {
@@ -278,19 +289,26 @@ void FluidSolver::Relax() {
   const float maxPush = tuning.maxPushPerRadius * maxRadius;
   const float attraction = -tuning.attraction * k;
   const float restW = 1.0f - tuning.restSpacingPerRadius * maxRadius * inverseReach;
-  for (const Pair& pair : pairs) {
-    const float w = pair.w;
-    if (w <= 0.0f || pair.shareA < 0.0f) continue;
-    const glm::vec2 pressures = density[pair.a] + density[pair.b];
-    const float pressure = std::max(attraction, pressures.x);
-    // Neighbours farther apart than they settle do not push: two lone drops never drive each other off.
-    const float nearPressure = w > restW ? pressures.y : 0.0f;
-    // Capped, so a crowd (a stream squeezed at the spout) spreads over several steps instead of exploding.
-    const float push = std::min(pressure * w + nearPressure * w * w, maxPush);
-    const glm::vec2 shift = pair.direction * push;
-    displacement[pair.a] -= shift * pair.shareA;
-    displacement[pair.b] += shift * (1.0f - pair.shareA);
-  }
+  ForEachGroup([&](std::uint32_t a, std::size_t from, std::size_t to) {
+    const glm::vec2 pressureA = density[a];
+    glm::vec2 shiftA(0.0f);
+    for (std::size_t at = from; at < to; ++at) {
+      const Pair& pair = pairs[at];
+      const float w = pair.w;
+      if (w <= 0.0f || pair.shareA < 0.0f) continue;
+      const glm::vec2 pressures = pressureA + density[pair.b];
+      const float pressure = std::max(attraction, pressures.x);
+      // Neighbours farther apart than they settle do not push: two lone drops never drive each other off.
+      const float nearPressure = w > restW ? pressures.y : 0.0f;
+      // Capped, so a crowd (a stream squeezed at the spout) spreads over several steps instead of
+      // exploding.
+      const float push = std::min(pressure * w + nearPressure * w * w, maxPush);
+      const glm::vec2 shift = pair.direction * push;
+      shiftA -= shift * pair.shareA;
+      displacement[pair.b] += shift * (1.0f - pair.shareA);
+    }
+    displacement[a] += shiftA;
+  });
   // Pressures were kept where the densities were; viscosity reads the densities of the last pass.
   const float toDensity = 2.0f / k;
   const float toNear = 2.0f / kNear;

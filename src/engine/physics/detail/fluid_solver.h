@@ -125,7 +125,18 @@ class FluidSolver {
   };
   void BuildGrid();
   void FindPairs(std::span<const std::uint32_t> layerMasks);
-  void Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach) noexcept;
+  glm::vec2 Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach) noexcept;
+  /// Calls `visit(a, from, to)` for each run pairs[from .. to) that shares its first particle a.
+  template <class Visit>
+  void ForEachGroup(const Visit& visit) const {
+    for (std::size_t from = 0; from < pairs.size();) {
+      const std::uint32_t a = pairs[from].a;
+      std::size_t to = from + 1;
+      while (to < pairs.size() && pairs[to].a == a) ++to;
+      visit(a, from, to);
+      from = to;
+    }
+  }
   void WeighPairs();
   void Relax();
   [[nodiscard]] float ShareOf(std::uint32_t a, std::uint32_t b) const noexcept;
