@@ -9,7 +9,9 @@ namespace engine::detail {
 namespace {
 
 constexpr std::size_t kMinCells = 4096;
-constexpr std::size_t kCellsPerParticle = 4;
+constexpr std::size_t kCellsPerParticle = 16;
+// Cells across one reach: smaller cells bring fewer candidates out of reach into the pair search.
+constexpr int kCellsPerReach = 2;
 constexpr std::uint32_t kCandidateChunk = 64;  // neighbour candidates tested before the hits are taken  // a
                                                // grid larger than this over its particles is coarsened
 constexpr float kTinyDistance = 1e-6f;
@@ -152,7 +154,7 @@ void FluidSolver::BuildGrid() {
     return;
   }
   const std::size_t limit = CellLimit(count);
-  cellSize = smoothing;
+  cellSize = smoothing / static_cast<float>(kCellsPerReach);
   for (;;) {
     gridX0 = CellOf(lo.x);
     gridY0 = CellOf(lo.y);
@@ -243,19 +245,20 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
     }
   };
   for (int row = 0; row < gridHeight; ++row) {
-    const bool hasAbove = row + 1 < gridHeight;
+    const int rowsAbove = std::min(kCellsPerReach, gridHeight - 1 - row);
     for (int column = 0; column < gridWidth; ++column) {
       const std::uint32_t cellEnd = RowStart(row, column + 1);
-      const std::uint32_t sameRowEnd = RowStart(row, std::min(column + 2, gridWidth));
-      const std::uint32_t aboveFrom = hasAbove ? RowStart(row + 1, std::max(column - 1, 0)) : 0;
-      const std::uint32_t aboveTo = hasAbove ? RowStart(row + 1, std::min(column + 2, gridWidth)) : 0;
+      const std::uint32_t sameRowEnd = RowStart(row, std::min(column + 1 + kCellsPerReach, gridWidth));
+      const int left = std::max(column - kCellsPerReach, 0);
+      const int right = std::min(column + 1 + kCellsPerReach, gridWidth);
       for (std::uint32_t at = RowStart(row, column); at < cellEnd; ++at) {
         const std::uint32_t i = sorted[at];
         const glm::vec2 p = sortedPosition[at];
         const std::uint32_t mask = layerMasks[layer[i]];
         ownDensity = glm::vec2(0.0f);
         meet(i, p, mask, at + 1, sameRowEnd);
-        meet(i, p, mask, aboveFrom, aboveTo);
+        for (int above = 1; above <= rowsAbove; ++above)
+          meet(i, p, mask, RowStart(row + above, left), RowStart(row + above, right));
         density[i] += ownDensity;
       }
     }
