@@ -36,6 +36,8 @@ constexpr glm::vec3 kCupAnchor{1.0f, -2.667f, 1.0f};  // puts the cup's start (-
 constexpr glm::vec3 kSpoutInMachine{0.0f, -2.479f, -0.2f};
 constexpr glm::vec3 kToppingDropInMachine{0.0f, -2.75f, -0.3f};
 constexpr int kToppingPoolSize = 6;
+constexpr float kLidSealBottom = 0.57f;  // just under the rim (0.583), so the closed glass has no gap
+constexpr float kLidSealHeight = 2.1f;   // up to where the lid's slide starts
 
 // A static trigger box on the trigger layer.
 template <class Remover>
@@ -84,10 +86,14 @@ Machine& AddMachine(engine::World& world) {
 
 void AddLid(engine::World& world, GameObject& cupObject, Cup& cup) {
   GameObject& lid = world.CreateObject("CupLid", &cupObject.transform());
-  // The lid closes the glass while it shakes; it is only active while the cup is covered.
+  // The lid closes the glass while it shakes; it is only active while the cup is covered. It appears at
+  // once, over whatever rides at the brim (a floating topping, a brim-full surface), and a shape that
+  // appears over another pushes it out through its nearest side: so the seal is the whole lid's height,
+  // its nearest side the underside at the rim, and what rides at the brim is pressed into the glass
+  // instead of thrown out over the lid.
   auto& seal = lid.AddComponent<engine::BoxCollider2D>();
-  seal.SetSize({3.1f, 0.3f});
-  seal.SetOffset({0.0f, 0.72f});
+  seal.SetSize({3.1f, kLidSealHeight});
+  seal.SetOffset({0.0f, kLidSealBottom + kLidSealHeight * 0.5f});
   GameObject& head = AddArtSprite(world, "CupHead", "CupHead/0", {0.0f, Cup::kLidRestY, -0.3f},
                                   SortingOrders::kLid, &lid.transform());
   cup.cupLidObj = lid;

@@ -64,8 +64,8 @@ TEST_F(SteadyPour, FirstPassOverAFreshPoolAllocatesLessThanOncePerParticle) {
 }
 
 // Counted from the pool's build: the first pour over a fresh pool, into a cup on the liquid solver,
-// allocates nothing in our physics, pool or particles. The scene's start queue still grows once when
-// the first particles start (their Start runs at their first real activation), inside the first frames.
+// allocates nothing in our physics, pool, particles or scene, from its very first frame: the particles'
+// Start runs at their first real activation, in room the scene made when the pool built them.
 TEST_F(SteadyPour, EveryFrameOfTheFirstPourAllocatesNothing) {
   if (!testing_support::AllocationCounter::Available())
     GTEST_SKIP() << "allocations are counted through the address sanitizer";
@@ -77,8 +77,6 @@ TEST_F(SteadyPour, EveryFrameOfTheFirstPourAllocatesNothing) {
   spawner.SetupParticles(false);
   spawner.ChangeColor(1, {1.0f, 0.4f, 0.2f, 1.0f});
   spawner.SimulateSpawnWater();
-  constexpr int kStartQueueFrames = 6;
-  RunFrames(kStartQueueFrames);
   std::vector<std::size_t> perFrame;
   perFrame.reserve(60 * 6);
   for (int frame = 0; frame < 60 * 6; ++frame) {

@@ -119,6 +119,7 @@ void PhysicsWorld2D::MoveToFluid(Rigidbody2D& rb) {
   detail::FluidParticleDef def;
   def.owner = &rb;
   def.collider = &collider;
+  def.colliderKey = detail::PackId(collider.Id());
   def.position = at;
   def.velocity = moving;
   def.layer = collider.cachedLayer;
@@ -251,7 +252,7 @@ void PhysicsWorld2D::StepFluid(float dt) {
   fluid.MoveAndRelax(dt, gravity(), layerMasks);
   CollideFluid(dt);
   fluid.FinishVelocities(dt);
-  fluid.RebuildGrid();
+  fluid.InvalidateGrid();
   PullFluidPoses();
   RecordPosesSeenByFluid();
 }

@@ -90,17 +90,13 @@ void PhysicsWorld2D::TouchNeighbours() {
   detail::FluidSolver& fluid = state->fluid;
   constexpr float kTouch = 1.05f;  // settled neighbours sit one diameter apart: they touch
   constexpr float kLetGo = 1.25f;
-  fluid.ForEachPair([&](std::uint32_t a, std::uint32_t b) {
-    const glm::vec2 d = fluid.position[b] - fluid.position[a];
+  fluid.ForEachPairWithin(kLetGo, [&](std::uint32_t a, std::uint32_t b, float distanceSquared) {
     const float reach = fluid.radius[a] + fluid.radius[b];
-    const float distanceSquared = glm::dot(d, d);
-    if (distanceSquared >= reach * reach * kLetGo * kLetGo) return;
-    Collider2D& colliderA = *fluid.colliders[a];
-    Collider2D& colliderB = *fluid.colliders[b];
-    const bool aKeeps = detail::PackId(colliderA.Id()) < detail::PackId(colliderB.Id());
+    // Packed ids kept beside the positions: the colliders themselves are only reached for a touch.
+    const bool aKeeps = fluid.colliderKey[a] < fluid.colliderKey[b];
     const std::uint32_t keeper = aKeeps ? a : b;
     const std::uint32_t other = aKeeps ? b : a;
-    Collider2D& otherCollider = aKeeps ? colliderB : colliderA;
+    Collider2D& otherCollider = *fluid.colliders[other];
     if (distanceSquared >= reach * reach * kTouch * kTouch) {
       KeepFluidTouch(keeper, otherCollider);
       return;
@@ -259,6 +255,7 @@ void PhysicsWorld2D::ForgetFluidTouchesOf(const Collider2D& collider) {
 
 int PhysicsWorld2D::OverlapFluid(glm::vec2 point, float radius, const ContactFilter2D& filter,
                                  std::span<Collider2D*> results, int found) const {
+  state->fluid.RebuildGridIfStale();
   const detail::FluidSolver& fluid = state->fluid;
   if (fluid.Count() == 0) return found;
   fluid.ForEachInBox(point - glm::vec2(radius), point + glm::vec2(radius), [&](std::size_t slot) {

@@ -106,6 +106,7 @@ bool Collider2D::OverlapPoint(glm::vec2 point) const {
 int Collider2D::OverlapCollider(const ContactFilter2D& filter, std::span<Collider2D*> results) const {
   if (!IsSimulated() || results.empty()) return 0;
   const std::uint32_t stamp = detail::NextQueryStamp(*physics->state);
+  physics->state->fluid.RebuildGridIfStale();
   int found = 0;
   for (const b2Fixture* fixture : fixtures) {
     const b2Transform& at = fixture->GetBody()->GetTransform();

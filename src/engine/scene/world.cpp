@@ -69,6 +69,7 @@ GameObject& World::AddObject(std::string name, std::unique_ptr<Transform> transf
   auto object = std::make_unique<GameObject>(*this, std::move(name), std::move(transform));
   GameObject& created = *object;
   created.worldSlot = objects.size();
+  AwaitStart();  // its transform
   created.scene = sceneManager->TargetSceneHandle();
   objects.push_back(std::move(object));
   Transform& placed = created.transform();
@@ -83,7 +84,26 @@ GameObject& World::AddObject(std::string name, std::unique_ptr<Transform> transf
   return created;
 }
 
+// The start queue has room for every component that has not started yet, made when it is created: a
+// pool built ahead starts its objects at their first activation without growing the queue mid-play.
+void World::AwaitStart() {
+  ++componentsAwaitingStart;
+  MakeStartRoom(startQueue);
+  // The batch is being walked while starts run: it gets its room once they are done.
+  if (!runningStarts) MakeStartRoom(startBatch);
+}
+
+void World::MakeStartRoom(std::vector<Ref<Component>>& list) const {
+  if (list.capacity() < componentsAwaitingStart)
+    list.reserve(std::max(componentsAwaitingStart, list.capacity() * 2));
+}
+
+void World::StartedOrGone(const Component& component) noexcept {
+  if (!component.started && componentsAwaitingStart > 0) --componentsAwaitingStart;
+}
+
 void World::OnComponentAttached(Component& component) {
+  AwaitStart();
   GameObject& object = component.gameObject();
   if (!object.hierarchyActive || object.destroying) return;
   component.awoken = true;
@@ -234,15 +254,19 @@ void World::Compact(Phase phase) {
 void World::RunStarts() {
   while (!startQueue.empty()) {
     startBatch.swap(startQueue);
+    runningStarts = true;
     for (const Ref<Component>& ref : startBatch) {
       Component* component = ref.Get();
       if (!component) continue;
       component->startQueued = false;
       if (component->started || !component->isLive || component->destroying) continue;
+      StartedOrGone(*component);
       component->started = true;
       component->Start();
     }
+    runningStarts = false;
     startBatch.clear();
+    MakeStartRoom(startBatch);
   }
 }
 

@@ -140,6 +140,9 @@ class World {
   void Register(Component& component, Phase phase);
   void Unregister(Component& component, Phase phase);
   void Compact(Phase phase);
+  void AwaitStart();
+  void MakeStartRoom(std::vector<Ref<Component>>& list) const;
+  void StartedOrGone(const Component& component) noexcept;
   void DestroyQueued();
   void DestroyTree(GameObject& object);
   void FreeObject(GameObject& object);
@@ -152,6 +155,8 @@ class World {
   int phaseWalkDepth = 0;
   std::vector<Ref<Component>> startQueue;
   std::vector<Ref<Component>> startBatch;
+  std::size_t componentsAwaitingStart = 0;  // alive and not yet started: the start queue's room
+  bool runningStarts = false;               // startBatch is being walked
   std::vector<Ref<Object>> destroyQueue;
   std::vector<Ref<GameObject>> walkStack;     // scratch for activation walks, reused to avoid allocation
   std::vector<Ref<Component>> componentWalk;  // handles of the components a walk is calling, same reuse

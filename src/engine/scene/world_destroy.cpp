@@ -39,6 +39,7 @@ void World::DestroyImmediate(Component& component) {
   // Its object is being torn down and walks its list: the component goes with it.
   if (object.destroying) return;
   component.destroying = true;
+  StartedOrGone(component);
   if (component.isLive) Disable(component);
   if (component.awoken) component.OnDestroy();
   routineScheduler->StopRoutinesOf(component);
@@ -68,6 +69,7 @@ void World::DestroyTree(GameObject& object) {
     node->hierarchyActive = false;
     for (auto& component : node->components) {
       component->destroying = true;
+      StartedOrGone(*component);
       if (component->awoken) component->OnDestroy();
       tweenManager->OnTargetDestroyed(component->Id());
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -107,6 +108,43 @@ TEST_F(FluidSettling, TheSamePourEndsInTheSamePlaces) {
   ASSERT_EQ(drops.size(), first.size());
   for (std::size_t i = 0; i < drops.size(); ++i)
     EXPECT_EQ(drops[i]->position(), first[i]) << "particle " << i;
+}
+
+// One drop far from the rest makes the grid over them coarse: the liquid in the box must still settle as
+// it does alone, and queries must still find every particle, also after one leaves between steps.
+TEST_F(FluidSettling, AFarDropChangesNeitherTheLiquidNorWhatQueriesFind) {
+  constexpr glm::vec2 kFarAway{4000.0f, 9000.0f};
+  const auto farDrop = [this, kFarAway] {
+    engine::Rigidbody2D& far = Particle(kFarAway, {0.0f, 0.0f});
+    far.SetGravityScale(0.0f);
+    drops.pop_back();  // not part of the liquid in the box
+    return &far.gameObject();
+  };
+  const auto settle = [&](bool withFarDrop) {
+    engine::GameObject* far = withFarDrop ? farDrop() : nullptr;
+    Pour({-0.6f, 8.0f}, 60);
+    Step(100);
+    EXPECT_EQ(Escaped(), 0);
+    // The order of the sums differs with the slots, so single particles end elsewhere: the level does not.
+    const std::vector<float> tops = SurfaceHeights(4);
+    const float meanTop = std::accumulate(tops.begin(), tops.end(), 0.0f) / static_cast<float>(tops.size());
+    for (engine::Rigidbody2D* body : drops) world->DestroyImmediate(body->gameObject());
+    drops.clear();
+    if (far) world->DestroyImmediate(*far);
+    return meanTop;
+  };
+  const float alone = settle(false);
+  EXPECT_NEAR(settle(true), alone, 0.5f * kRadius);
+
+  farDrop();
+  Pour({-0.6f, 8.0f}, 30);
+  Step(30);
+  std::array<engine::Collider2D*, 64> found{};
+  const std::uint32_t liquid = engine::LayerBit(kLiquidLayer);
+  EXPECT_EQ(physics->OverlapCircle(kFarAway, 0.05f, liquid, found), 1);
+  drops.front()->gameObject().SetActive(false);  // leaves the solver between steps: slots move
+  const int inBox = physics->OverlapCircle({0.0f, 1.0f}, 2.0f, liquid, found);
+  EXPECT_EQ(inBox, 29) << "every particle left in the box, seen before the next step";
 }
 
 }  // namespace

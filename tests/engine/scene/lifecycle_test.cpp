@@ -24,6 +24,20 @@ class Recorder : public engine::Behaviour {
   std::string label;
 };
 
+// Its Start builds more objects than the start queue had room for, while the queue is being walked.
+class Spawner : public engine::Behaviour {
+ public:
+  Spawner(Journal& journalRef, int countValue) : journal(journalRef), count(countValue) {}
+  void Start() override {
+    for (int i = 0; i < count; ++i)
+      world().CreateObject("spawned").AddComponent<Recorder>(journal, std::to_string(i));
+  }
+
+ private:
+  Journal& journal;
+  int count;
+};
+
 class Lifecycle : public testing_support::WorldTest {
  protected:
   Journal journal;
@@ -39,6 +53,16 @@ TEST_F(Lifecycle, AwakeAndEnableRunAtOnceStartBeforeFirstUpdate) {
   journal.clear();
   RunFrames(1);
   EXPECT_EQ(journal, (Journal{"FixedUpdate a", "Update a", "LateUpdate a"}));
+}
+
+// The queue makes room for components as they are created; a Start that creates many must not move the
+// list that is calling it (the address sanitizer sees that).
+TEST_F(Lifecycle, StartsThatCreateManyComponentsStartThemAllInTheSameFrame) {
+  for (int i = 0; i < 3; ++i) world->CreateObject("spawner").AddComponent<Spawner>(journal, 40);
+  RunFrames(1);
+  std::size_t started = 0;
+  for (const std::string& line : journal) started += line.starts_with("Start ") ? 1u : 0u;
+  EXPECT_EQ(started, 120u);
 }
 
 TEST_F(Lifecycle, ActivationRunsParentFirstAndWaitsForInactiveObjects) {

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 namespace engine::detail {
 namespace {
 
-constexpr std::uint32_t kMinBuckets = 64;
+constexpr std::size_t kMinCells = 4096;
+constexpr std::size_t kCellsPerParticle = 16;
+// Cells across one reach: smaller cells bring fewer candidates out of reach into the pair search.
+constexpr int kCellsPerReach = 2;
+constexpr std::uint32_t kCandidateChunk = 64;  // neighbour candidates tested before the hits are taken  // a
+                                               // grid larger than this over its particles is coarsened
 constexpr float kTinyDistance = 1e-6f;
 constexpr std::size_t kPairsPerParticle = 12;  // a squeezed crowd; settled liquid has about seven
 constexpr float kViscousDensity = 0.25f;
@@ -32,6 +38,10 @@ float LatticeDensity(float spacing, float smoothing, float nearShare) {
   return sum;
 }
 
+std::size_t CellLimit(std::size_t particles) {
+  return std::max(kMinCells, particles * kCellsPerParticle);
+}
+
 }  // namespace
 
 void FluidSolver::Reserve(std::size_t count) {
@@ -50,19 +60,17 @@ void FluidSolver::Reserve(std::size_t count) {
   room(touches);
   room(owners);
   room(colliders);
+  room(colliderKey);
   room(cachedScale);
   room(cachedParent);
   room(cellOfParticle);
   room(sorted);
-  room(sortedCell);
   room(sortedPosition);
   room(density);
-  room(nearDensity);
   room(displacement);
-  std::uint32_t buckets = kMinBuckets;
-  while (buckets < count * 2) buckets *= 2;
-  bucketStart.reserve(std::max<std::size_t>(bucketStart.capacity(), buckets + 1));
-  bucketCursor.reserve(std::max<std::size_t>(bucketCursor.capacity(), buckets));
+  const std::size_t cells = CellLimit(count);
+  cellStart.reserve(std::max(cellStart.capacity(), cells + 1));
+  cellCursor.reserve(std::max(cellCursor.capacity(), cells));
   pairs.reserve(std::max(pairs.capacity(), count * kPairsPerParticle));
 }
 
@@ -82,6 +90,7 @@ std::size_t FluidSolver::Add(const FluidParticleDef& def) {
   touches.emplace_back();
   owners.push_back(def.owner);
   colliders.push_back(def.collider);
+  colliderKey.push_back(def.colliderKey);
   cachedScale.emplace_back(0.0f);
   cachedParent.push_back(nullptr);
   cellOfParticle.push_back(0);
@@ -110,6 +119,7 @@ Rigidbody2D* FluidSolver::Remove(std::size_t slot) {
   moveLast(touches);
   moveLast(owners);
   moveLast(colliders);
+  moveLast(colliderKey);
   moveLast(cachedScale);
   moveLast(cachedParent);
   moveLast(cellOfParticle);
@@ -121,124 +131,191 @@ int FluidSolver::CellOf(float coordinate) const noexcept {
   return static_cast<int>(std::floor(coordinate / cellSize));
 }
 
-std::uint32_t FluidSolver::BucketOf(int cellX, int cellY) const noexcept {
-  const auto hash =
-      static_cast<std::uint32_t>(cellX) * 73856093u ^ static_cast<std::uint32_t>(cellY) * 19349663u;
-  return hash & bucketMask;
-}
-
-// Counting sort of the enabled particles into hashed cells; every bucket lists its particles in slot
-// order, so the step visits them in the same order on every run. The arrays only grow.
+// Counting sort of the enabled particles into the cells of a grid over their bounding box; every cell
+// lists its particles in slot order, so the step visits them in the same order on every run. A grid that
+// would be too large (a particle far from the rest) gets larger cells: slower, never wrong, and the
+// arrays never outgrow what Reserve made room for.
 void FluidSolver::BuildGrid() {
-  std::uint32_t buckets = kMinBuckets;
-  while (buckets < owners.size() * 2) buckets *= 2;
-  bucketMask = buckets - 1;
-  bucketStart.assign(buckets + 1, 0);
-  sorted.resize(owners.size());
-  sortedCell.resize(owners.size());
-  sortedPosition.resize(owners.size());
-  for (std::size_t i = 0; i < owners.size(); ++i) {
+  const std::size_t count = owners.size();
+  glm::vec2 lo(std::numeric_limits<float>::max());
+  glm::vec2 hi(std::numeric_limits<float>::lowest());
+  std::size_t placed = 0;
+  for (std::size_t i = 0; i < count; ++i) {
     if (!enabled[i]) continue;
-    const int cx = CellOf(position[i].x);
-    const int cy = CellOf(position[i].y);
-    cellOfParticle[i] = CellKey(cx, cy);
-    ++bucketStart[BucketOf(cx, cy) + 1];
+    lo = glm::min(lo, position[i]);
+    hi = glm::max(hi, position[i]);
+    ++placed;
   }
-  for (std::uint32_t b = 0; b < buckets; ++b) bucketStart[b + 1] += bucketStart[b];
-  bucketCursor.assign(bucketStart.begin(), bucketStart.end() - 1);
-  for (std::size_t i = 0; i < owners.size(); ++i) {
+  sorted.resize(placed);
+  sortedPosition.resize(placed);
+  gridValid = true;
+  if (placed == 0) {
+    gridWidth = gridHeight = 0;
+    return;
+  }
+  const std::size_t limit = CellLimit(count);
+  cellSize = smoothing / static_cast<float>(kCellsPerReach);
+  for (;;) {
+    gridX0 = CellOf(lo.x);
+    gridY0 = CellOf(lo.y);
+    gridWidth = CellOf(hi.x) - gridX0 + 1;
+    gridHeight = CellOf(hi.y) - gridY0 + 1;
+    const auto cells = static_cast<double>(gridWidth) * static_cast<double>(gridHeight);
+    if (cells <= static_cast<double>(limit)) break;
+    cellSize *= static_cast<float>(std::sqrt(cells / static_cast<double>(limit))) * 1.01f;
+  }
+  const std::size_t cells = static_cast<std::size_t>(gridWidth) * static_cast<std::size_t>(gridHeight);
+  cellStart.assign(cells + 1, 0);
+  for (std::size_t i = 0; i < count; ++i) {
     if (!enabled[i]) continue;
-    const std::int64_t key = cellOfParticle[i];
-    const std::uint32_t bucket =
-        BucketOf(static_cast<int>(key >> 32), static_cast<int>(static_cast<std::uint32_t>(key)));
-    const std::uint32_t at = bucketCursor[bucket]++;
+    const auto column = static_cast<std::uint32_t>(CellOf(position[i].x) - gridX0);
+    const auto row = static_cast<std::uint32_t>(CellOf(position[i].y) - gridY0);
+    const std::uint32_t cell = row * static_cast<std::uint32_t>(gridWidth) + column;
+    cellOfParticle[i] = cell;
+    ++cellStart[cell + 1];
+  }
+  for (std::size_t c = 0; c < cells; ++c) cellStart[c + 1] += cellStart[c];
+  cellCursor.assign(cellStart.begin(), cellStart.end() - 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!enabled[i]) continue;
+    const std::uint32_t at = cellCursor[cellOfParticle[i]]++;
     sorted[at] = static_cast<std::uint32_t>(i);
-    sortedCell[at] = key;
     sortedPosition[at] = position[i];
   }
-  gridValid = true;
 }
 
-void FluidSolver::RebuildGrid() {
-  BuildGrid();
+void FluidSolver::RebuildGridIfStale() {
+  if (!gridValid) BuildGrid();
 }
 
-// Each pair once: a particle meets the later particles of its own cell and every particle of the four
-// cells ahead of it (right, and the row above), so no pair is found twice.
+// Weight and pushing direction of a pair from the line between them; adds to b's density and returns
+// what a's gains. Pairs come grouped by a: its sum is kept in a register, not read back from memory
+// after every pair.
+inline glm::vec2 FluidSolver::Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach) noexcept {
+  const float w = std::max(0.0f, 1.0f - distance * inverseReach);
+  pair.w = w;
+  // Turned a little, one way or the other by pair: a column of particles exactly one above the other
+  // (a stream from a still spout) would otherwise stand like a tower of coins instead of spreading.
+  const glm::vec2 along = distance > kTinyDistance ? d * (1.0f / distance) : glm::vec2(1.0f, 0.0f);
+  const float sine = ((pair.a + pair.b) & 1u) != 0 ? kDitherSine : -kDitherSine;
+  pair.direction = {along.x * kDitherCosine - along.y * sine, along.x * sine + along.y * kDitherCosine};
+  const float w2 = w * w;
+  const glm::vec2 share(w2, w2 * w);  // density, near density
+  density[pair.b] += share;
+  return share;
+}
+
+// Share of a pair's push that moves its first particle; negative when neither can move.
+float FluidSolver::ShareOf(std::uint32_t a, std::uint32_t b) const noexcept {
+  const bool frozenA = frozenAxes[a] == 3;
+  const bool frozenB = frozenAxes[b] == 3;
+  if (frozenA && frozenB) return -1.0f;
+  return frozenA ? 0.0f : (frozenB ? 1.0f : 0.5f);
+}
+
+// Each pair once: a particle meets the later particles of its own cell and the cell to its right (one run
+// of the sorted list), and the three cells of the row above (another run).
 void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
   pairs.clear();
+  std::fill(density.begin(), density.end(), glm::vec2(0.0f));
   const float reachSquared = smoothing * smoothing;
-  constexpr int kAhead[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-  for (std::size_t i = 0; i < owners.size(); ++i) {
-    if (!enabled[i]) continue;
-    const glm::vec2 p = position[i];
-    const std::int64_t own = cellOfParticle[i];
-    const int cx = static_cast<int>(own >> 32);
-    const int cy = static_cast<int>(static_cast<std::uint32_t>(own));
-    const std::uint32_t mask = layerMasks[layer[i]];
-    const auto meet = [&](std::uint32_t bucket, std::int64_t cell, std::uint32_t after) {
-      // Cells and positions are read in grid order, next to each other; the slot only for a hit.
-      for (std::uint32_t at = bucketStart[bucket]; at < bucketStart[bucket + 1]; ++at) {
-        if (sortedCell[at] != cell) continue;
+  const float inverseReach = 1.0f / smoothing;
+  glm::vec2 ownDensity(0.0f);
+  const auto meet = [&](std::uint32_t own, glm::vec2 p, std::uint32_t mask, std::uint32_t from,
+                        std::uint32_t to) {
+    // Positions are read in grid order, next to each other, and the ones in reach are noted without a
+    // branch (about a third are): a mispredicted branch per candidate cost more than the test itself.
+    std::array<std::uint32_t, kCandidateChunk> inReach;
+    for (std::uint32_t chunk = from; chunk < to; chunk += kCandidateChunk) {
+      const std::uint32_t chunkEnd = std::min<std::uint32_t>(to, chunk + kCandidateChunk);
+      std::uint32_t found = 0;
+      for (std::uint32_t at = chunk; at < chunkEnd; ++at) {
         const glm::vec2 d = sortedPosition[at] - p;
-        if (glm::dot(d, d) >= reachSquared) continue;
-        const std::uint32_t j = sorted[at];
-        if (j < after || (mask & (1u << layer[j])) == 0) continue;
-        pairs.push_back({static_cast<std::uint32_t>(i), j, 0.0f, {}});
+        inReach[found] = at;
+        found += glm::dot(d, d) < reachSquared ? 1u : 0u;
       }
-    };
-    meet(BucketOf(cx, cy), own, static_cast<std::uint32_t>(i) + 1);
-    for (const auto& step : kAhead) {
-      meet(BucketOf(cx + step[0], cy + step[1]), CellKey(cx + step[0], cy + step[1]), 0);
+      for (std::uint32_t k = 0; k < found; ++k) {
+        const std::uint32_t at = inReach[k];
+        const std::uint32_t j = sorted[at];
+        if ((mask & (1u << layer[j])) == 0) continue;
+        const glm::vec2 d = sortedPosition[at] - p;
+        Pair& pair = pairs.emplace_back(Pair{own, j, 0.0f, ShareOf(own, j), {}});
+        ownDensity += Weigh(pair, d, std::sqrt(glm::dot(d, d)), inverseReach);
+      }
+    }
+  };
+  for (int row = 0; row < gridHeight; ++row) {
+    const int rowsAbove = std::min(kCellsPerReach, gridHeight - 1 - row);
+    for (int column = 0; column < gridWidth; ++column) {
+      const std::uint32_t cellEnd = RowStart(row, column + 1);
+      const std::uint32_t sameRowEnd = RowStart(row, std::min(column + 1 + kCellsPerReach, gridWidth));
+      const int left = std::max(column - kCellsPerReach, 0);
+      const int right = std::min(column + 1 + kCellsPerReach, gridWidth);
+      for (std::uint32_t at = RowStart(row, column); at < cellEnd; ++at) {
+        const std::uint32_t i = sorted[at];
+        const glm::vec2 p = sortedPosition[at];
+        const std::uint32_t mask = layerMasks[layer[i]];
+        ownDensity = glm::vec2(0.0f);
+        meet(i, p, mask, at + 1, sameRowEnd);
+        for (int above = 1; above <= rowsAbove; ++above)
+          meet(i, p, mask, RowStart(row + above, left), RowStart(row + above, right));
+        density[i] += ownDensity;
+      }
     }
   }
 }
 
 // One pass of density relaxation: each pair pushes its two particles apart (or pulls them together
 // below rest density) along the line between them, half each; a frozen particle takes no share.
-void FluidSolver::Relax() {
-  std::fill(density.begin(), density.end(), 0.0f);
-  std::fill(nearDensity.begin(), nearDensity.end(), 0.0f);
-  displacement.resize(owners.size(), glm::vec2(0.0f));
+// Weights, directions and densities of the current positions; FindPairs gives the first pass its own.
+void FluidSolver::WeighPairs() {
+  std::fill(density.begin(), density.end(), glm::vec2(0.0f));
   const float inverseReach = 1.0f / smoothing;
-  for (Pair& pair : pairs) {
-    const glm::vec2 d = position[pair.b] - position[pair.a];
-    const float distance = glm::length(d);
-    const float w = std::max(0.0f, 1.0f - distance * inverseReach);
-    pair.w = w;
-    // Turned a little, one way or the other by pair: a column of particles exactly one above the other
-    // (a stream from a still spout) would otherwise stand like a tower of coins instead of spreading.
-    const glm::vec2 along = distance > kTinyDistance ? d / distance : glm::vec2(1.0f, 0.0f);
-    const float sine = ((pair.a + pair.b) & 1u) != 0 ? kDitherSine : -kDitherSine;
-    pair.direction = {along.x * kDitherCosine - along.y * sine, along.x * sine + along.y * kDitherCosine};
-    const float w2 = w * w;
-    density[pair.a] += w2;
-    density[pair.b] += w2;
-    nearDensity[pair.a] += w2 * w;
-    nearDensity[pair.b] += w2 * w;
-  }
+  ForEachGroup([&](std::uint32_t a, std::size_t from, std::size_t to) {
+    const glm::vec2 p = position[a];
+    glm::vec2 own(0.0f);
+    for (std::size_t at = from; at < to; ++at) {
+      Pair& pair = pairs[at];
+      const glm::vec2 d = position[pair.b] - p;
+      own += Weigh(pair, d, std::sqrt(glm::dot(d, d)), inverseReach);
+    }
+    density[a] += own;
+  });
+}
+
+void FluidSolver::Relax() {
+  const float inverseReach = 1.0f / smoothing;
+  // Per particle, then averaged per pair: the same as averaging densities first, as both are linear.
   const float k = tuning.stiffness * smoothing;
   const float kNear = tuning.nearStiffness * smoothing;
+  for (glm::vec2& at : density) at = {0.5f * k * (at.x - restDensity), 0.5f * kNear * at.y};
   const float maxPush = tuning.maxPushPerRadius * maxRadius;
   const float attraction = -tuning.attraction * k;
   const float restW = 1.0f - tuning.restSpacingPerRadius * maxRadius * inverseReach;
-  for (const Pair& pair : pairs) {
-    const float w = pair.w;
-    if (w <= 0.0f) continue;
-    const float pressure =
-        std::max(attraction, k * (0.5f * (density[pair.a] + density[pair.b]) - restDensity));
-    // Neighbours farther apart than they settle do not push: two lone drops never drive each other off.
-    const float nearPressure = w > restW ? kNear * 0.5f * (nearDensity[pair.a] + nearDensity[pair.b]) : 0.0f;
-    // Capped, so a crowd (a stream squeezed at the spout) spreads over several steps instead of exploding.
-    const float push = std::min(pressure * w + nearPressure * w * w, maxPush);
-    const bool frozenA = frozenAxes[pair.a] == 3;
-    const bool frozenB = frozenAxes[pair.b] == 3;
-    if (frozenA && frozenB) continue;
-    const float shareA = frozenA ? 0.0f : (frozenB ? 1.0f : 0.5f);
-    const glm::vec2 shift = pair.direction * push;
-    displacement[pair.a] -= shift * shareA;
-    displacement[pair.b] += shift * (1.0f - shareA);
-  }
+  ForEachGroup([&](std::uint32_t a, std::size_t from, std::size_t to) {
+    const glm::vec2 pressureA = density[a];
+    glm::vec2 shiftA(0.0f);
+    for (std::size_t at = from; at < to; ++at) {
+      const Pair& pair = pairs[at];
+      const float w = pair.w;
+      if (w <= 0.0f || pair.shareA < 0.0f) continue;
+      const glm::vec2 pressures = pressureA + density[pair.b];
+      const float pressure = std::max(attraction, pressures.x);
+      // Neighbours farther apart than they settle do not push: two lone drops never drive each other off.
+      const float nearPressure = w > restW ? pressures.y : 0.0f;
+      // Capped, so a crowd (a stream squeezed at the spout) spreads over several steps instead of
+      // exploding.
+      const float push = std::min(pressure * w + nearPressure * w * w, maxPush);
+      const glm::vec2 shift = pair.direction * push;
+      shiftA -= shift * pair.shareA;
+      displacement[pair.b] += shift * (1.0f - pair.shareA);
+    }
+    displacement[a] += shiftA;
+  });
+  // Pressures were kept where the densities were; viscosity reads the densities of the last pass.
+  const float toDensity = 2.0f / k;
+  const float toNear = 2.0f / kNear;
+  for (glm::vec2& at : density) at = {at.x * toDensity + restDensity, at.y * toNear};
   // All pairs push from the same positions; a particle moves at most maxStep per pass, so a crowd
   // spreads over a few steps instead of flinging its middle.
   const float maxStep = tuning.maxStepPerRadius * maxRadius;
@@ -254,7 +331,7 @@ void FluidSolver::Relax() {
 void FluidSolver::MoveAndRelax(float dt, glm::vec2 gravity, std::span<const std::uint32_t> layerMasks) {
   const std::size_t count = owners.size();
   density.resize(count);
-  nearDensity.resize(count);
+  displacement.resize(count, glm::vec2(0.0f));
   float largest = 0.0f;
   for (std::size_t i = 0; i < count; ++i) {
     if (enabled[i]) largest = std::max(largest, radius[i]);
@@ -266,7 +343,6 @@ void FluidSolver::MoveAndRelax(float dt, glm::vec2 gravity, std::span<const std:
   if (largest != maxRadius) {
     maxRadius = largest;
     smoothing = tuning.smoothingPerRadius * largest;
-    cellSize = smoothing;
     restDensity = LatticeDensity(tuning.restSpacingPerRadius * largest, smoothing,
                                  tuning.nearStiffness / tuning.stiffness);
   }
@@ -283,7 +359,10 @@ void FluidSolver::MoveAndRelax(float dt, glm::vec2 gravity, std::span<const std:
   }
   BuildGrid();
   FindPairs(layerMasks);
-  for (int pass = 0; pass < tuning.relaxationPasses; ++pass) Relax();
+  for (int pass = 0; pass < tuning.relaxationPasses; ++pass) {
+    if (pass > 0) WeighPairs();
+    Relax();
+  }
 }
 
 void FluidSolver::FinishVelocities(float dt) {
@@ -306,7 +385,7 @@ void FluidSolver::FinishVelocities(float dt) {
   const float crowded = kViscousDensity * restDensity;
   for (const Pair& pair : pairs) {
     const float w = pair.w;
-    if (w <= 0.0f || density[pair.a] < crowded || density[pair.b] < crowded) continue;
+    if (w <= 0.0f || density[pair.a].x < crowded || density[pair.b].x < crowded) continue;
     // Neighbours share their relative motion: approach and parting alike, so ripples die out.
     const glm::vec2 relative = velocity[pair.b] - velocity[pair.a];
     const float share = std::min(0.5f, w * tuning.viscosity);

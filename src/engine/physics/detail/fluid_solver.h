@@ -3,6 +3,7 @@
 // The particle fluid: liquid bodies as arrays, neighbours from a uniform grid, pressure and viscosity
 // between them in a fixed number of passes. It knows nothing of Box2D; PhysicsWorld2D couples the two.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -32,6 +33,7 @@ struct FluidTouches {
 struct FluidParticleDef {
   Rigidbody2D* owner = nullptr;
   Collider2D* collider = nullptr;
+  std::uint64_t colliderKey = 0;  ///< the collider's packed id
   glm::vec2 position{0.0f};
   glm::vec2 velocity{0.0f};
   float radius = 0.1f;
@@ -76,15 +78,18 @@ class FluidSolver {
   void MoveAndRelax(float dt, glm::vec2 gravity, std::span<const std::uint32_t> layerMasks);
   /// Velocities from the positions reached, then viscosity between neighbours.
   void FinishVelocities(float dt);
-  /// Rebuilds the grid on the current positions, for queries between steps.
-  void RebuildGrid();
+  /// The particles moved, or slots changed: the grid no longer matches them.
+  void InvalidateGrid() noexcept { gridValid = false; }
+  /// Rebuilds the grid on the current positions if they moved since it was built: queries between steps
+  /// call it, so a step that nothing queries after builds it only once.
+  void RebuildGridIfStale();
 
-  /// Calls `visit(a, b)` for every pair of neighbours found in the last step.
+  /// Calls `visit(a, b, distanceSquared)` for every pair found in the last step whose two circles, grown
+  /// by `scale`, overlap now.
   template <class Visit>
-  void ForEachPair(const Visit& visit) const {
-    for (const Pair& pair : pairs) visit(pair.a, pair.b);
-  }
-  /// Calls `visit(slot)` for every enabled particle whose circle overlaps the box [lo, hi].
+  void ForEachPairWithin(float scale, const Visit& visit) const;
+  /// Calls `visit(slot)` for every enabled particle whose circle overlaps the box [lo, hi]; sees nothing
+  /// unless the grid is fresh (RebuildGridIfStale).
   template <class Visit>
   void ForEachInBox(glm::vec2 lo, glm::vec2 hi, const Visit& visit) const;
 
@@ -103,6 +108,8 @@ class FluidSolver {
   std::vector<FluidTouches> touches;
   std::vector<Rigidbody2D*> owners;
   std::vector<Collider2D*> colliders;
+  std::vector<std::uint64_t>
+      colliderKey;                     ///< the collider's packed id: which of two touching keeps the touch
   std::vector<glm::vec3> cachedScale;  ///< local scale the radius was taken at
   std::vector<const void*> cachedParent;
 
@@ -113,29 +120,45 @@ class FluidSolver {
     std::uint32_t a;
     std::uint32_t b;
     float w;              // 1 - distance / reach, at the last relaxation pass
+    float shareA;         // share of the push that moves a; negative when neither moves
     glm::vec2 direction;  // from a to b, at the last relaxation pass
   };
   void BuildGrid();
   void FindPairs(std::span<const std::uint32_t> layerMasks);
-  void Relax();
-  [[nodiscard]] std::uint32_t BucketOf(int cellX, int cellY) const noexcept;
-  [[nodiscard]] int CellOf(float coordinate) const noexcept;
-  [[nodiscard]] static std::int64_t CellKey(int cellX, int cellY) noexcept {
-    return (static_cast<std::int64_t>(cellX) << 32) ^ static_cast<std::uint32_t>(cellY);
+  glm::vec2 Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach) noexcept;
+  /// Calls `visit(a, from, to)` for each run pairs[from .. to) that shares its first particle a.
+  template <class Visit>
+  void ForEachGroup(const Visit& visit) const {
+    for (std::size_t from = 0; from < pairs.size();) {
+      const std::uint32_t a = pairs[from].a;
+      std::size_t to = from + 1;
+      while (to < pairs.size() && pairs[to].a == a) ++to;
+      visit(a, from, to);
+      from = to;
+    }
   }
+  void WeighPairs();
+  void Relax();
+  [[nodiscard]] float ShareOf(std::uint32_t a, std::uint32_t b) const noexcept;
+  [[nodiscard]] int CellOf(float coordinate) const noexcept;
+  // Cells of the grid's rows: row y, columns x0..x1, clamped to the grid; empty when outside it.
+  [[nodiscard]] std::uint32_t RowStart(int row, int column) const noexcept;
 
+  // A dense grid over the enabled particles' bounding box, rows bottom to top: cell c holds
+  // sorted[cellStart[c] .. cellStart[c + 1]), so a row of neighbouring cells is one run of `sorted`.
   float cellSize = 0.4f;
   float maxRadius = 0.0f;
-  std::uint32_t bucketMask = 0;
-  std::vector<std::uint32_t> bucketStart;  // bucket b holds sorted[bucketStart[b] .. bucketStart[b + 1])
-  std::vector<std::uint32_t> bucketCursor;
-  std::vector<std::uint32_t> sorted;         // slots in grid order
-  std::vector<std::int64_t> sortedCell;      // their cells, in grid order
-  std::vector<glm::vec2> sortedPosition;     // their positions at the build, in grid order
-  std::vector<std::int64_t> cellOfParticle;  // cell key at the last build
+  int gridX0 = 0;  // cell coordinates of the grid's first column and row
+  int gridY0 = 0;
+  int gridWidth = 0;
+  int gridHeight = 0;
+  std::vector<std::uint32_t> cellStart;
+  std::vector<std::uint32_t> cellCursor;
+  std::vector<std::uint32_t> sorted;          // slots in grid order
+  std::vector<glm::vec2> sortedPosition;      // their positions at the build, in grid order
+  std::vector<std::uint32_t> cellOfParticle;  // grid cell at the last build
   std::vector<Pair> pairs;
-  std::vector<float> density;
-  std::vector<float> nearDensity;
+  std::vector<glm::vec2> density;  // density and near density of each particle
   std::vector<glm::vec2> displacement;
   float restDensity = 1.0f;
   float smoothing = 0.4f;
@@ -143,31 +166,52 @@ class FluidSolver {
 };
 
 template <class Visit>
+void FluidSolver::ForEachPairWithin(float scale, const Visit& visit) const {
+  // Most pairs are farther apart: they are sorted out without a branch, in chunks, before the visits.
+  constexpr std::size_t kChunk = 64;
+  std::array<std::uint32_t, kChunk> close;
+  const float scaleSquared = scale * scale;
+  for (std::size_t chunk = 0; chunk < pairs.size(); chunk += kChunk) {
+    const std::size_t chunkEnd = std::min(pairs.size(), chunk + kChunk);
+    std::uint32_t found = 0;
+    for (std::size_t at = chunk; at < chunkEnd; ++at) {
+      const Pair& pair = pairs[at];
+      const glm::vec2 d = position[pair.b] - position[pair.a];
+      const float reach = radius[pair.a] + radius[pair.b];
+      close[found] = static_cast<std::uint32_t>(at);
+      found += glm::dot(d, d) < reach * reach * scaleSquared ? 1u : 0u;
+    }
+    for (std::uint32_t k = 0; k < found; ++k) {
+      const Pair& pair = pairs[close[k]];
+      const glm::vec2 d = position[pair.b] - position[pair.a];
+      visit(pair.a, pair.b, glm::dot(d, d));
+    }
+  }
+}
+
+template <class Visit>
 void FluidSolver::ForEachInBox(glm::vec2 lo, glm::vec2 hi, const Visit& visit) const {
-  if (!gridValid || owners.empty()) return;
-  const int x0 = CellOf(lo.x - maxRadius);
-  const int x1 = CellOf(hi.x + maxRadius);
-  const int y0 = CellOf(lo.y - maxRadius);
-  const int y1 = CellOf(hi.y + maxRadius);
-  const auto visitBucket = [&](std::uint32_t bucket, bool checkCell, std::int64_t cell) {
-    for (std::uint32_t at = bucketStart[bucket]; at < bucketStart[bucket + 1]; ++at) {
+  if (!gridValid || owners.empty() || gridWidth == 0) return;
+  const int x0 = std::max(CellOf(lo.x - maxRadius) - gridX0, 0);
+  const int x1 = std::min(CellOf(hi.x + maxRadius) - gridX0, gridWidth - 1);
+  const int y0 = std::max(CellOf(lo.y - maxRadius) - gridY0, 0);
+  const int y1 = std::min(CellOf(hi.y + maxRadius) - gridY0, gridHeight - 1);
+  if (x0 > x1) return;
+  for (int row = y0; row <= y1; ++row) {
+    const std::uint32_t end = RowStart(row, x1 + 1);
+    for (std::uint32_t at = RowStart(row, x0); at < end; ++at) {
       const std::uint32_t slot = sorted[at];
-      if (checkCell && cellOfParticle[slot] != cell) continue;  // another cell sharing the bucket
       const glm::vec2 p = position[slot];
       const float r = radius[slot];
       if (p.x + r < lo.x || p.x - r > hi.x || p.y + r < lo.y || p.y - r > hi.y) continue;
       visit(static_cast<std::size_t>(slot));
     }
-  };
-  // A box with more cells than the table has buckets would visit buckets twice: walk each once instead.
-  const auto buckets = static_cast<std::int64_t>(bucketMask) + 1;
-  if (static_cast<std::int64_t>(x1 - x0 + 1) * (y1 - y0 + 1) >= buckets) {
-    for (std::uint32_t bucket = 0; bucket < buckets; ++bucket) visitBucket(bucket, false, 0);
-    return;
   }
-  for (int cy = y0; cy <= y1; ++cy) {
-    for (int cx = x0; cx <= x1; ++cx) visitBucket(BucketOf(cx, cy), true, CellKey(cx, cy));
-  }
+}
+
+inline std::uint32_t FluidSolver::RowStart(int row, int column) const noexcept {
+  return cellStart[static_cast<std::size_t>(row) * static_cast<std::size_t>(gridWidth) +
+                   static_cast<std::size_t>(column)];
 }
 
 }  // namespace engine::detail
