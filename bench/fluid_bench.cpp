@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "cup_layout.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/physics_world_2d.h"
 #include "engine/resources/resources.h"
@@ -63,40 +64,16 @@ void* realloc(void* block, std::size_t size) noexcept {
 namespace {
 
 constexpr double kStep = 0.02;  // one frame = one physics step, as in the physics benchmark
-constexpr float kSpacing = 0.9f;
 constexpr int kSettleFrames = 25;
 
-/// The cup of the physics benchmark: a floor and two walls around rows of particles, every other row shifted.
-struct CupLayout {
-  explicit CupLayout(int particles)
-      : columns(std::max(8, static_cast<int>(std::sqrt(static_cast<float>(particles)) * 0.7f))) {
-    const int rows = (particles + columns - 1) / columns;
-    innerWidth = static_cast<float>(columns) * kSpacing + kSpacing;
-    wallHeight = static_cast<float>(rows) * kSpacing + 4.0f;
-    for (int i = 0; i < particles; ++i) {
-      const int row = i / columns;
-      const float shift = row % 2 == 0 ? 0.0f : kSpacing * 0.5f;
-      spots.emplace_back(
-          -innerWidth * 0.5f + kSpacing * 0.75f + shift + kSpacing * static_cast<float>(i % columns),
-          1.0f + kSpacing * static_cast<float>(row));
-    }
+/// The benchmarks' cup, built as walls in `world`.
+void BuildCup(const bench_support::CupLayout& cup, engine::World& world) {
+  for (const bench_support::CupLayout::Wall& wall : cup.Walls()) {
+    engine::GameObject& object = world.CreateObject("wall");
+    object.transform().SetLocalPosition({wall.center, 0.0f});
+    object.AddComponent<engine::BoxCollider2D>().SetSize(wall.size);
   }
-  void Build(engine::World& world) const {
-    const auto wall = [&world](glm::vec2 center, glm::vec2 size) {
-      engine::GameObject& object = world.CreateObject("wall");
-      object.transform().SetLocalPosition({center, 0.0f});
-      object.AddComponent<engine::BoxCollider2D>().SetSize(size);
-    };
-    wall({0.0f, -0.5f}, {innerWidth + 2.0f, 1.0f});
-    wall({-innerWidth * 0.5f - 0.5f, wallHeight * 0.5f}, {1.0f, wallHeight});
-    wall({innerWidth * 0.5f + 0.5f, wallHeight * 0.5f}, {1.0f, wallHeight});
-  }
-
-  int columns;
-  float innerWidth = 0.0f;
-  float wallHeight = 0.0f;
-  std::vector<glm::vec2> spots;
-};
+}
 
 /// A world with physics and the particle template; the world goes first, while its physics still exists.
 struct FluidScene {
@@ -129,9 +106,9 @@ struct FluidScene {
 
 void BM_FluidCupFrame(benchmark::State& state, bool allowSleep) {
   const int count = static_cast<int>(state.range(0));
-  const CupLayout cup(count);
+  const bench_support::CupLayout cup(count);
   FluidScene scene(allowSleep);
-  cup.Build(*scene.world);
+  BuildCup(cup, *scene.world);
   dm::Fluxon_Spawner& spawner = scene.Spawner({0.0f, cup.wallHeight});
   spawner.DropCount = count;
   spawner.Blending = true;
@@ -162,8 +139,8 @@ void BM_FluidSteadyPourAllocations(benchmark::State& state) {
     return;
   }
   FluidScene scene(true);
-  const CupLayout cup(300);
-  cup.Build(*scene.world);
+  const bench_support::CupLayout cup(300);
+  BuildCup(cup, *scene.world);
   dm::Fluxon_Spawner& spawner = scene.Spawner({0.0f, cup.wallHeight});
   spawner.Blending = true;
   spawner.ChangeColor(1, {1.0f, 0.4f, 0.2f, 1.0f});

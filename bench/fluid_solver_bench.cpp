@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "cup_layout.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/physics_world_2d.h"
@@ -20,44 +21,14 @@
 
 namespace {
 
+using Box = bench_support::CupLayout;
+
 constexpr float kStep = 0.02f;
 constexpr int kLiquidLayer = 4;
 constexpr float kLocalRadius = 0.95f;
 constexpr float kParticleScale = 0.45f;
 constexpr float kRadius = kLocalRadius * kParticleScale;
-constexpr float kSpacing = 0.9f;
 constexpr int kSettleSteps = 25;
-
-/// A floor and two walls around rows of particles, every other row shifted: the physics benchmark's cup.
-struct Box {
-  explicit Box(int particles)
-      : columns(std::max(8, static_cast<int>(std::sqrt(static_cast<float>(particles)) * 0.7f))) {
-    const int rows = (particles + columns - 1) / columns;
-    innerWidth = static_cast<float>(columns) * kSpacing + kSpacing;
-    wallHeight = static_cast<float>(rows) * kSpacing + 4.0f;
-    for (int i = 0; i < particles; ++i) {
-      const int row = i / columns;
-      const float shift = row % 2 == 0 ? 0.0f : kSpacing * 0.5f;
-      spots.emplace_back(
-          -innerWidth * 0.5f + kSpacing * 0.75f + shift + kSpacing * static_cast<float>(i % columns),
-          1.0f + kSpacing * static_cast<float>(row));
-    }
-  }
-  struct Wall {
-    glm::vec2 center;
-    glm::vec2 size;
-  };
-  [[nodiscard]] std::vector<Wall> Walls() const {
-    return {{{0.0f, -0.5f}, {innerWidth + 2.0f, 1.0f}},
-            {{-innerWidth * 0.5f - 0.5f, wallHeight * 0.5f}, {1.0f, wallHeight}},
-            {{innerWidth * 0.5f + 0.5f, wallHeight * 0.5f}, {1.0f, wallHeight}}};
-  }
-
-  int columns;
-  float innerWidth = 0.0f;
-  float wallHeight = 0.0f;
-  std::vector<glm::vec2> spots;
-};
 
 std::int64_t TimedSteps(int particles) {
   return std::max<std::int64_t>(60, 300000 / particles);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "cup_layout.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/physics_world_2d.h"
@@ -19,43 +20,13 @@
 
 namespace {
 
+using CupScene = bench_support::CupLayout;
+
 constexpr float kStep = 0.02f;
 constexpr float kLocalRadius = 0.95f;
 constexpr float kParticleScale = 0.45f;
 constexpr float kRadius = kLocalRadius * kParticleScale;  // 0.4275, as our layer computes it
-constexpr float kSpacing = 0.9f;
 constexpr int kSettleSteps = 25;  // half a second of falling before timing, so the pile is in contact
-
-/// The cup: a floor and two walls around a grid of drops with every other row shifted.
-struct CupScene {
-  explicit CupScene(int drops)
-      : columns(std::max(8, static_cast<int>(std::sqrt(static_cast<float>(drops)) * 0.7f))) {
-    const int rows = (drops + columns - 1) / columns;
-    innerWidth = static_cast<float>(columns) * kSpacing + kSpacing;
-    wallHeight = static_cast<float>(rows) * kSpacing + 4.0f;
-    for (int i = 0; i < drops; ++i) {
-      const int row = i / columns;
-      const float shift = row % 2 == 0 ? 0.0f : kSpacing * 0.5f;
-      drop.emplace_back(
-          -innerWidth * 0.5f + kSpacing * 0.75f + shift + kSpacing * static_cast<float>(i % columns),
-          1.0f + kSpacing * static_cast<float>(row));
-    }
-  }
-  struct Wall {
-    glm::vec2 center;
-    glm::vec2 size;
-  };
-  [[nodiscard]] std::vector<Wall> Walls() const {
-    return {{{0.0f, -0.5f}, {innerWidth + 2.0f, 1.0f}},
-            {{-innerWidth * 0.5f - 0.5f, wallHeight * 0.5f}, {1.0f, wallHeight}},
-            {{innerWidth * 0.5f + 0.5f, wallHeight * 0.5f}, {1.0f, wallHeight}}};
-  }
-
-  int columns;
-  float innerWidth = 0.0f;
-  float wallHeight = 0.0f;
-  std::vector<glm::vec2> drop;
-};
 
 std::int64_t TimedSteps(int drops) {
   return std::max<std::int64_t>(150, 300000 / drops);
@@ -83,7 +54,7 @@ void BM_PhysicsStepOurLayer(benchmark::State& state) {
     object.AddComponent<engine::BoxCollider2D>().SetSize(wall.size);
   }
   std::vector<engine::Rigidbody2D*> bodies;
-  for (const glm::vec2 at : scene.drop) {
+  for (const glm::vec2 at : scene.spots) {
     engine::GameObject& object = world->CreateObject("drop");
     object.transform().SetLocalPosition({at, 0.0f});
     object.transform().SetLocalScale({kParticleScale, kParticleScale, 1.0f});
@@ -121,7 +92,7 @@ void BM_PhysicsStepRawBox2D(benchmark::State& state) {
   b2CircleShape circle;
   circle.m_radius = kRadius;
   std::vector<b2Body*> bodies;
-  for (const glm::vec2 at : scene.drop) {
+  for (const glm::vec2 at : scene.spots) {
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.position = {at.x, at.y};
