@@ -77,32 +77,60 @@ vec3 Refracted(vec2 uv, vec2 texel, vec3 color, int spawner) {
   return color * mix(0.78, 1.12, light);
 }
 
-// A highlight band inset under the upper rims: texels still inside a little way up-left but outside a few
-// texels further on. GlossOffset moves the band deeper in.
-float Gloss(vec2 uv, vec2 texel, float cutOff, int spawner) {
-  vec2 toRim = normalize(vec2(-0.45, 1.0)) * texel;
-  float inset = 1.5 + max(_glossOffset[spawner], 0.0);
-  float nearRim = smoothstep(cutOff, cutOff + 0.3, Coverage(uv + toRim * inset));
-  float pastRim = smoothstep(cutOff - 0.15, cutOff + 0.3, Coverage(uv + toRim * (inset + 4.0)));
-  return nearRim * (1.0 - pastRim);
+// The liquid's field: the effect image smoothed over about two particles, with its gradient from the same
+// taps. Thresholding the raw image leaves a scallop per particle along the surface and specks wherever the
+// particles part; the smoothed field gives one outline, and its gradient says which way that outline faces.
+struct Field {
+  float coverage;
+  vec2 gradient;  // per look texel
+  vec3 color;     // the particles' colour mixed over the same taps
+};
+
+Field SmoothedField(vec2 uv, vec2 lookTexel) {
+  const float kRing = 1.6;  // look texels: about half the spacing of the game's particles
+  vec4 sum = texture(_MainTex, uv) * 4.0;
+  float weight = 4.0;
+  vec2 moment = vec2(0.0);
+  float spread = 0.0;
+  for (int i = 0; i < 8; ++i) {
+    float angle = float(i) * 0.785398;
+    vec2 inner = vec2(cos(angle), sin(angle)) * kRing;
+    vec2 outer = vec2(cos(angle + 0.392699), sin(angle + 0.392699)) * kRing * 2.0;
+    vec4 innerTap = texture(_MainTex, uv + inner * lookTexel);
+    vec4 outerTap = texture(_MainTex, uv + outer * lookTexel);
+    sum += innerTap * 2.0 + outerTap;
+    weight += 3.0;
+    moment += inner * (innerTap.a * 2.0) + outer * outerTap.a;
+    spread += dot(inner, inner) * 2.0 + dot(outer, outer);
+  }
+  Field field;
+  field.coverage = sum.a / weight;
+  // Least squares over the ring taps: the slope of the plane that fits them best.
+  field.gradient = moment * 2.0 / spread;
+  field.color = min(sum.rgb / max(sum.a, 1.0 / 255.0), vec3(1.0));
+  return field;
 }
 
-// The particles' colour, averaged over the texel and its four neighbours so that colours mix smoothly
-// instead of showing single low-resolution texels.
-vec3 MixedColor(vec2 uv, vec2 step) {
-  vec4 sum = texture(_MainTex, uv) * 2.0 + texture(_MainTex, uv + vec2(step.x, 0.0)) +
-             texture(_MainTex, uv - vec2(step.x, 0.0)) + texture(_MainTex, uv + vec2(0.0, step.y)) +
-             texture(_MainTex, uv - vec2(0.0, step.y));
-  return min(sum.rgb / max(sum.a, 1.0 / 255.0), vec3(1.0));
+// A highlight band a little inside the outline where it faces up-left, following the liquid's shape.
+// GlossOffset moves the band deeper in.
+float Gloss(Field field, float cutOff, int spawner) {
+  float slope = length(field.gradient);
+  if (slope < 1e-3) return 0.0;
+  vec2 outward = -field.gradient / slope;
+  float facing = smoothstep(0.35, 0.85, dot(outward, normalize(vec2(-0.45, 1.0))));
+  float depth = (field.coverage - cutOff) / slope;  // look texels inside the outline
+  float inset = 1.0 + max(_glossOffset[spawner], 0.0);
+  float band = smoothstep(inset - 0.8, inset + 0.4, depth) * (1.0 - smoothstep(inset + 1.6, inset + 3.2, depth));
+  return band * facing;
 }
 
 void main() {
   vec2 uv = vec2(vUv.x, mix(vUv.y, 1.0 - vUv.y, _FlipTex));
-  vec4 texel = texture(_MainTex, uv);
-  float coverage = texel.a;
   vec2 texelSize = vec2(1.0) / vec2(textureSize(_MainTex, 0));
   vec2 lookTexel = texelSize * float(textureSize(_MainTex, 0).x) / 128.0;
-  vec3 color = MixedColor(uv, texelSize);
+  Field field = SmoothedField(uv, lookTexel);
+  float coverage = field.coverage;
+  vec3 color = field.color;
 
   int spawner = NearestSpawner(color);
   float style = useMultipleStylesPerScene > 0.5 ? _styles[spawner] : _toon;
@@ -135,7 +163,7 @@ void main() {
   vec4 edge = glossy ? vec4(mix(edgeColor.rgb, vec3(1.0), 0.45), edgeColor.a) : edgeColor;
   vec4 surface = mix(edge, vec4(body, 1.0), edgeToBody);
   if (glossy) {
-    float shine = Gloss(uv, lookTexel, cutOff, spawner) * edgeToBody;
+    float shine = Gloss(field, cutOff, spawner) * edgeToBody;
     surface.rgb = mix(surface.rgb, vec3(1.0), shine * 0.7);
   }
   fragColor = vec4(surface.rgb, surface.a * inside) * vColor;

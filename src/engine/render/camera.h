@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class CameraImageEffect;
 class RenderSystem;
 
 /// What a camera does to its target before drawing.
@@ -79,6 +80,7 @@ class Camera : public Component {
   void OnDisable() override;
 
  private:
+  friend class CameraImageEffect;
   friend class RenderSystem;
 
   float halfHeight = 5.0f;
@@ -92,6 +94,7 @@ class Camera : public Component {
   float farPlane = 1000.0f;
   RenderSystem* registry = nullptr;
   std::uint64_t registrationSerial = 0;
+  Ref<CameraImageEffect> imageEffect;  // set by the effect on this object when it wakes
 };
 
 }  // namespace engine

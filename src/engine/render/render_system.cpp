@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/render/camera.h"
+#include "engine/render/camera_image_effect.h"
 #include "engine/render/geometry_source.h"
 #include "engine/render/gl_window.h"
 #include "engine/render/renderer.h"
@@ -110,15 +111,34 @@ void RenderSystem::Render() {
   glViewport(0, 0, screenSize.x, screenSize.y);
 }
 
-void RenderSystem::DrawCamera(const Camera& camera) {
-  const std::shared_ptr<RenderTexture>& target = camera.targetTexture();
-  const glm::ivec2 targetSize = target ? target->size() : screenSize;
+namespace {
+
+void BindTarget(const RenderTexture* target, glm::ivec2 size) {
   if (target) {
     target->BindAsTarget();
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, targetSize.x, targetSize.y);
+    glViewport(0, 0, size.x, size.y);
   }
+}
+
+}  // namespace
+
+// The image an enabled effect on `camera` gets the camera's picture in; remade only when the size changes.
+RenderTexture* RenderSystem::EffectSource(const Camera& camera, glm::ivec2 size) {
+  CameraImageEffect* effect = camera.imageEffect.Get();
+  if (!effect || !effect->isActiveAndEnabled()) return nullptr;
+  if (!effect->sourceImage || effect->sourceImage->size() != size) {
+    effect->sourceImage = RenderTexture::Create(size.x, size.y, "CameraEffectSource");
+  }
+  return effect->sourceImage.get();
+}
+
+void RenderSystem::DrawCamera(const Camera& camera) {
+  const std::shared_ptr<RenderTexture>& target = camera.targetTexture();
+  const glm::ivec2 targetSize = target ? target->size() : screenSize;
+  RenderTexture* effectSource = EffectSource(camera, targetSize);
+  BindTarget(effectSource ? effectSource : target.get(), targetSize);
   if (camera.clearFlags() == CameraClear::SolidColor) {
     const glm::vec4& background = camera.backgroundColor();
     glClearColor(background.r, background.g, background.b, background.a);
@@ -142,6 +162,11 @@ void RenderSystem::DrawCamera(const Camera& camera) {
   const BatchView view{camera.ViewProjectionMatrix(), glm::vec2(targetSize),
                        static_cast<float>(world.time().time)};
   batch.Flush(view, stats);
+
+  if (!effectSource) return;
+  BindTarget(target.get(), targetSize);
+  camera.imageEffect.Get()->OnRenderImage(*effectSource,
+                                          ImageDestination(batch, stats, targetSize, view.time));
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 namespace engine {
 
 class Camera;
+class RenderTexture;
 class GeometrySource;
 class GlWindow;
 class World;
@@ -72,6 +73,7 @@ class RenderSystem final : public WorldSystem {
   };
 
   void DrawCamera(const Camera& camera);
+  RenderTexture* EffectSource(const Camera& camera, glm::ivec2 size);
   void AdoptEnabled();
 
   World& world;

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "engine/render/image.h"
 #include "engine/render/material.h"
@@ -71,15 +73,15 @@ class LiquidShaderTest : public liquid_test::LiquidTest {
     blob = engine::Sprite::Whole(ConeBlob(), glm::vec2(0.5f), 32.0f);  // 2 units wide at scale 1
   }
 
-  void AddBlob(glm::vec2 at, glm::vec4 color) {
+  void AddBlob(glm::vec2 at, glm::vec4 color, float radius = kBlobRadius) {
     engine::GameObject& object = world->CreateObject("Blob");
     object.SetLayer(dm::fluid::kLiquidLayer);
     object.transform().SetPosition({at, 0.0f});
-    object.transform().SetLocalScale({kBlobRadius, kBlobRadius, 1.0f});
+    object.transform().SetLocalScale({radius, radius, 1.0f});
     auto& sprite = object.AddComponent<engine::SpriteRenderer>();
     sprite.SetSprite(blob);
     sprite.SetColor(color);
-    dm::ResizeQuadEffectController::setMinMaxParticlePosition({at, 0.0f}, kBlobRadius);
+    dm::ResizeQuadEffectController::setMinMaxParticlePosition({at, 0.0f}, radius);
   }
 
   /// A checkerboard over the whole view behind everything, so that bending the view shows in the pixels.
@@ -181,6 +183,46 @@ TEST_F(LiquidShaderTest, EveryStyleDrawsInsideTheCutOffOnly) {
     EXPECT_TRUE(Near(At(image, {0.6f, 0.0f}), kBackground)) << c.name;
     EXPECT_FALSE(Near(At(image, {0.0f, -0.1f}), kBackground, 40)) << c.name;
     EXPECT_EQ(At(image, {0.0f, -0.1f}).a, 255) << c.name;
+  }
+}
+
+// Liquid made of many small blobs, as a settled drink is: the surface must come out as one line and the
+// body as one fill, not a scallop per blob along the top and edge-coloured specks where the blobs part.
+TEST_F(LiquidShaderTest, ManySmallBlobsDrawOneSmoothSurfaceAndAnUnbrokenBody) {
+  // A blob of a few texels, centres 1.4 radii apart: the proportions of a loosely packed drink in the game.
+  constexpr float kSmall = 0.05f;
+  constexpr float kSpacing = 0.07f;
+  for (const auto& [style, name] :
+       {std::pair{dm::LiquidStyle::Regular, "regular"}, std::pair{dm::LiquidStyle::Glossy, "glossy"}}) {
+    TearDown();
+    SetUp();
+    Build(style);
+    for (float y = -0.56f; y <= 0.01f; y += kSpacing) {
+      for (float x = -0.72f; x <= 0.73f; x += kSpacing) AddBlob({x, y}, kRed, kSmall);
+    }
+    const engine::Image image = Draw();
+
+    // The topmost liquid pixel of each column over the middle of the row.
+    const int top = static_cast<int>(main->WorldToScreenPoint({0.0f, 0.3f, 0.0f}).y);
+    int highest = -1;
+    int lowest = kPixels;
+    for (float x = -0.4f; x <= 0.4f; x += 1.0f / 64.0f) {
+      const int column = static_cast<int>(main->WorldToScreenPoint({x, 0.0f, 0.0f}).x);
+      int surface = top;
+      while (surface > 0 && Near(image.At(column, kPixels - 1 - surface), kBackground)) --surface;
+      highest = std::max(highest, surface);
+      lowest = std::min(lowest, surface);
+    }
+    EXPECT_EQ(highest, lowest) << name << ": the surface dips between blobs";
+
+    // Inside the block, away from its outline and its highlight, every pixel is the body's colour.
+    int specks = 0;
+    for (float y = -0.45f; y <= -0.15f; y += 1.0f / 64.0f) {
+      for (float x = -0.45f; x <= 0.45f; x += 1.0f / 64.0f) {
+        if (!Near(At(image, {x, y}), kRed, 24)) ++specks;
+      }
+    }
+    EXPECT_EQ(specks, 0) << name << ": the body shows the edge colour or a highlight where blobs part";
   }
 }
 
