@@ -141,15 +141,7 @@ void PhysicsWorld2D::RemoveBody(Rigidbody2D& rb) {
   SwapRemove(state->bodies, rb.bodySlot, &Rigidbody2D::bodySlot);
   rb.physics = nullptr;
   EndRemoval(mark);
-  const std::size_t end = leaving.size();
-  for (std::size_t i = base; i < end; ++i) {
-    Collider2D* collider = leaving[i].Get();
-    if (!collider || collider->physics != this || collider->attached) continue;
-    if (!collider->isActiveAndEnabled() || !collider->gameObject().activeInHierarchy()) continue;
-    Rigidbody2D* next = FindBodyFor(*collider, &rb);
-    if (!next || next->body) Attach(*collider, next);
-  }
-  leaving.resize(base);
+  ReattachLeaving(base, rb);
 }
 
 void PhysicsWorld2D::SetBodySimulated(Rigidbody2D& rb, bool simulated) {
@@ -274,6 +266,19 @@ void PhysicsWorld2D::ClaimColliders(Rigidbody2D& rb) {
     Attach(*collider, &rb);
   }
   found.clear();
+}
+
+void PhysicsWorld2D::ReattachLeaving(std::size_t base, const Rigidbody2D& leftBody) {
+  auto& leaving = state->reattaching;
+  const std::size_t end = leaving.size();
+  for (std::size_t i = base; i < end; ++i) {
+    Collider2D* collider = leaving[i].Get();
+    if (!collider || collider->physics != this || collider->attached) continue;
+    if (!collider->isActiveAndEnabled() || !collider->gameObject().activeInHierarchy()) continue;
+    Rigidbody2D* next = FindBodyFor(*collider, &leftBody);
+    if (!next || next->body) Attach(*collider, next);
+  }
+  leaving.resize(base);
 }
 
 Rigidbody2D* PhysicsWorld2D::FindBodyFor(const Collider2D& collider, const Rigidbody2D* excluded) const {

@@ -162,15 +162,7 @@ void PhysicsWorld2D::RemoveFluidBody(Rigidbody2D& rb) {
   }
   rb.colliders.clear();
   rb.physics = nullptr;
-  const std::size_t end = leaving.size();
-  for (std::size_t i = base; i < end; ++i) {
-    Collider2D* collider = leaving[i].Get();
-    if (!collider || collider->physics != this || collider->attached) continue;
-    if (!collider->isActiveAndEnabled() || !collider->gameObject().activeInHierarchy()) continue;
-    Rigidbody2D* next = FindBodyFor(*collider, &rb);
-    if (!next || next->body) Attach(*collider, next);
-  }
-  leaving.resize(base);
+  ReattachLeaving(base, rb);
 }
 
 void PhysicsWorld2D::SetFluidSimulated(Rigidbody2D& rb, bool simulated) {

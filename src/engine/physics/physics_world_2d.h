@@ -124,6 +124,8 @@ class PhysicsWorld2D final : public WorldSystem {
   void UpdateSurface(Collider2D& collider);
   void Refilter(Collider2D& collider);
   [[nodiscard]] Rigidbody2D* FindBodyFor(const Collider2D& collider, const Rigidbody2D* excluded) const;
+  /// Gives the colliders a body let go (from `base` of the reattach list on) to the body now under them.
+  void ReattachLeaving(std::size_t base, const Rigidbody2D& leftBody);
 
   // The step (physics_step.cpp).
   void SyncCollidersBeforeStep();
