@@ -17,6 +17,7 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
+#include "raw_box2d_pile.h"
 
 namespace {
 
@@ -79,32 +80,7 @@ void BM_PhysicsStepRawBox2D(benchmark::State& state) {
   const CupScene scene(drops);
   b2World world({0.0f, -9.81f});
   world.SetAllowSleeping(false);
-  b2BodyDef groundDef;
-  b2Body* ground = world.CreateBody(&groundDef);
-  for (const CupScene::Wall& wall : scene.Walls()) {
-    b2PolygonShape box;
-    box.SetAsBox(wall.size.x * 0.5f, wall.size.y * 0.5f, {wall.center.x, wall.center.y}, 0.0f);
-    b2FixtureDef fixture;
-    fixture.shape = &box;
-    fixture.friction = 0.4f;
-    ground->CreateFixture(&fixture);
-  }
-  b2CircleShape circle;
-  circle.m_radius = kRadius;
-  std::vector<b2Body*> bodies;
-  for (const glm::vec2 at : scene.spots) {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position = {at.x, at.y};
-    def.angularDamping = 0.05f;
-    b2Body* body = world.CreateBody(&def);
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.density = 1.0f;
-    fixture.friction = 0.4f;
-    body->CreateFixture(&fixture);
-    bodies.push_back(body);
-  }
+  const std::vector<b2Body*> bodies = bench_support::BuildRawBox2DPile(world, scene, kRadius, 0.05f);
   for (int i = 0; i < kSettleSteps; ++i) world.Step(kStep, 8, 3);
   for (auto _ : state) world.Step(kStep, 8, 3);
   double heightSum = 0.0;
