@@ -2,24 +2,15 @@
 
 #include "core/game/game_manager.h"
 #include "engine/scene/world.h"
-#include "engine/tween/tweens.h"
+#include "ui/screens/popup_motion.h"
 
 namespace dm {
-namespace {
-constexpr float kBackdropAlpha = 0.85f;
-constexpr double kBackdropFadeIn = 0.25;
-constexpr double kBackdropFadeOut = 0.1;
-constexpr double kPopupOpen = 0.5;
-constexpr double kPopupClose = 0.25;
-}  // namespace
 
 void NoticePanel::Show() {
   UIMenu::Show();
   // A close still in flight would deactivate the panel just shown, and an old watch would take it away
   // when the network returns.
   StopRoutine(watch);
-  if (engine::ui::Image* backdrop = bg.Get()) world().tweens().Kill(*backdrop);
-  if (engine::Transform* dialog = popup.Get()) world().tweens().Kill(*dialog);
 
   if (engine::GameObject* picture = noInternetObj.Get()) {
     picture->SetActive(checkInternet);
@@ -28,14 +19,7 @@ void NoticePanel::Show() {
     }
   }
   if (engine::ui::Text* label = contentTxt.Get()) label->SetText(content);
-  if (engine::ui::Image* backdrop = bg.Get()) {
-    backdrop->SetColor({0.0f, 0.0f, 0.0f, 0.0f});
-    engine::tween::Fade(*backdrop, kBackdropAlpha, kBackdropFadeIn);
-  }
-  if (engine::Transform* dialog = popup.Get()) {
-    dialog->SetLocalScale(glm::vec3(0.0f));
-    engine::tween::Scale(*dialog, 1.0f, kPopupOpen).SetEase(engine::Ease::OutBack);
-  }
+  if (engine::Transform* dialog = popup.Get()) popup_motion::Open(bg.Get(), *dialog);
 }
 
 void NoticePanel::Hide() {
@@ -48,9 +32,9 @@ void NoticePanel::Hide() {
 }
 
 void NoticePanel::HideConnectionNotice() {
+  // The backdrop stays: the indicator it leaves waits over the dimmed game for the network.
   if (engine::Transform* dialog = popup.Get()) {
-    world().tweens().Kill(*dialog);
-    engine::tween::Scale(*dialog, 0.0f, kPopupClose).SetEase(engine::Ease::InBack).OnComplete(*this, [this] {
+    popup_motion::Close(*this, nullptr, *dialog, [this] {
       if (engine::GameObject* indicator = vfxNoInternet.Get()) indicator->SetActive(true);
     });
   }
@@ -59,19 +43,12 @@ void NoticePanel::HideConnectionNotice() {
 }
 
 void NoticePanel::HidePlainNotice() {
-  if (engine::ui::Image* backdrop = bg.Get()) {
-    world().tweens().Kill(*backdrop);
-    engine::tween::Fade(*backdrop, 0.0f, kBackdropFadeOut);
-  }
   engine::Transform* dialog = popup.Get();
   if (!dialog) {
     gameObject().SetActive(false);
     return;
   }
-  world().tweens().Kill(*dialog);
-  engine::tween::Scale(*dialog, 0.0f, kPopupClose).SetEase(engine::Ease::InBack).OnComplete(*this, [this] {
-    gameObject().SetActive(false);
-  });
+  popup_motion::Close(*this, bg.Get(), *dialog, [this] { gameObject().SetActive(false); });
 }
 
 engine::Routine NoticePanel::StartCheck() {
