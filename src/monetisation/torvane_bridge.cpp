@@ -1,5 +1,7 @@
 #include "monetisation/torvane_bridge.h"
 
+#include "core/progress/user_config.h"
+#include "core/remote/remote_config.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/world.h"
@@ -12,6 +14,44 @@ void TorvaneBridge::Awake() {
 
 void TorvaneBridge::Start() {
   lastTimeShowAd = static_cast<float>(world().time().time);
+}
+
+bool TorvaneBridge::PassesCapping(bool skipCheckCappingTime) const {
+  const UserConfig& progress = UserConfig::Instance();
+  if (!progress.HasAds()) return false;
+  const RemoteConfig* remote = RemoteConfig::Existing();
+  const int levelShowAds = remote ? remote->LevelShowAds() : 3;
+  const float timeShowAds = remote ? remote->TimeShowAds() : 15.0f;
+  if (progress.BestLevel() < levelShowAds) return false;  // holds even when the time check is skipped
+  const float sinceLast = static_cast<float>(world().time().time) - lastTimeShowAd;
+  return skipCheckCappingTime || sinceLast > timeShowAds;
+}
+
+// No ad network is wired to the bridge yet: a passing interstitial finds nothing loaded and closes at
+// once, and a rewarded request finds no ad loaded, which runs neither callback.
+void TorvaneBridge::ShowInterstitial(const std::string& placement, engine::OwnedCallback<> onClose,
+                                     bool skipCheckCappingTime) {
+  (void)placement;
+  if (PassesCapping(skipCheckCappingTime)) LogEvent("inter_call");
+  onClose();
+}
+
+void TorvaneBridge::ShowRewarded(const std::string& placement, engine::OwnedCallback<> onCompleted,
+                                 engine::OwnedCallback<> onFailed) {
+  (void)placement;
+  (void)onCompleted;
+  (void)onFailed;
+  LogEvent("reward_attempt");
+}
+
+bool TorvaneBridge::IsRewardReady() const {
+  return false;
+}
+
+void TorvaneBridge::ShowMRECs() {}
+
+void TorvaneBridge::HideMRECs(bool activeBanner) {
+  (void)activeBanner;
 }
 
 engine::Prefs* TorvaneBridge::Store() const {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/scene/owned_callback.h"
+
 #include "core/services/game_reporter.h"
 #include "engine/routine/behaviour.h"
 #include "monetisation/analytics_manager.h"
@@ -24,8 +26,26 @@ class TorvaneBridge final : public engine::Behaviour, public GameReporter {
   std::string applicationIdentifier;
   std::string applicationVersion;
 
+  bool IsBannerShowing = false;
+  bool IsMRECsShowing = false;
+  bool canShowBanner = true;
+  bool resumeFromAds = false;
+
   void Awake() override;
   void Start() override;
+
+  /// Frequency capping, then one network; `onClose` runs once whatever happens (at once when refused).
+  void ShowInterstitial(const std::string& placement, engine::OwnedCallback<> onClose,
+                        bool skipCheckCappingTime);
+  /// `onCompleted` runs once when the reward is granted; with no ad loaded nothing runs.
+  void ShowRewarded(const std::string& placement, engine::OwnedCallback<> onCompleted,
+                    engine::OwnedCallback<> onFailed = {});
+  [[nodiscard]] bool IsRewardReady() const;
+  /// While a popup is open the MREC takes the banner's place; both do nothing before an MREC has loaded.
+  void ShowMRECs();
+  void HideMRECs(bool activeBanner);
+  /// Whether the capping rule lets an interstitial through now.
+  [[nodiscard]] bool PassesCapping(bool skipCheckCappingTime) const;
 
   void LogEvent(const std::string& eventName);
   void LogEvent(const std::string& eventName, const std::string& paramName, const std::string& paramValue);
@@ -44,7 +64,8 @@ class TorvaneBridge final : public engine::Behaviour, public GameReporter {
   void LogLevelStartWithParameter(int level) override;
   void LogLevelCompleteWithParameter(int level) override;
   void LogLevelFailWithParameter(int level) override;
-  void LogSpendCurrency(const std::string& typeCurrency, int amountSpend, const std::string& itemName) override;
+  void LogSpendCurrency(const std::string& typeCurrency, int amountSpend,
+                        const std::string& itemName) override;
   void LogEarnCurrency(const std::string& typeCurrency, int amountEarn, const std::string& source) override;
 
   /// "level_start_" + "007" style: two zeros below 10, one below 100, none from 100.
