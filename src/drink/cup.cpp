@@ -6,9 +6,11 @@
 
 #include "core/game/game_manager.h"
 #include "core/progress/user_config.h"
+#include "core/services/event_variables.h"
 #include "core/services/object_pool.h"
 #include "core/services/sound_service.h"
 #include "engine/core/log.h"
+#include "engine/events/event_bus.h"
 #include "engine/fx/particle_effect.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
@@ -25,6 +27,10 @@ constexpr std::string_view kLogModule = "drink";
 
 void Cup::Start() {
   UnCover();
+  // A skin chosen while the lid is on shows at once; an uncovered cup paints it at the next cover.
+  (void)world().events().Subscribe(*this, EventVariables::ChangeSkin, [this](const engine::EventArgs&) {
+    if (const engine::GameObject* lid = cupLidObj.Get(); lid && lid->activeSelf()) PaintLid();
+  });
   if (engine::Rigidbody2D* own = gameObject().GetComponent<engine::Rigidbody2D>()) rb2D = own;
 }
 
@@ -44,13 +50,19 @@ void Cup::Cover(engine::OwnedCallback<> evtStart, engine::OwnedCallback<> evtEnd
     Invoke(std::move(afterLid), kLidSeconds);
     return;
   }
-  // A missing skin picture leaves the lid blank rather than stopping the drink.
-  head->SetSprite(GameManager::LoadSprite("CupHead/" + std::to_string(UserConfig::Instance().SkinUsing())));
+  PaintLid();
   head->SetColor({1.0f, 1.0f, 1.0f, kLidStartAlpha});
   engine::tween::Fade(*head, 1.0f, kLidSeconds);
   engine::Transform& headTF = head->transform();
   headTF.SetLocalPosition({0.0f, kLidStartY, 0.0f});
   engine::tween::LocalMoveY(headTF, kLidRestY, kLidSeconds).OnComplete(*this, std::move(afterLid));
+}
+
+void Cup::PaintLid() {
+  engine::SpriteRenderer* head = cupHeadRend.Get();
+  if (!head) return;
+  // A missing skin picture leaves the lid blank rather than stopping the drink.
+  head->SetSprite(GameManager::LoadSprite("CupHead/" + std::to_string(UserConfig::Instance().SkinUsing())));
 }
 
 void Cup::CancelCover() {

@@ -48,7 +48,10 @@ class Cup final : public engine::Behaviour {
   void SpawnSticker(int ID);
   /// Takes the first sticker off, if there is one.
   void RemoveSticker();
+  /// Puts the picture of the skin in use on the lid.
+  void PaintLid();
 
+  /// Hides the lid and follows "ChangeSkin": a covered cup repaints its lid at once.
   void Start() override;
   void FixedUpdate() override;
 

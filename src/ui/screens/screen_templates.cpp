@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "ui/controls/animated_button.h"
 #include "ui/controls/animated_pointer.h"
+#include "ui/meta/skin_screen_templates.h"
 #include "ui/screens/ads_loading_menu.h"
 #include "ui/screens/bubble_btn_ui.h"
 #include "ui/screens/level_info_ui.h"
@@ -111,9 +112,8 @@ void RegisterScreenTemplates(engine::Resources& resources) {
   RegisterStandIn(resources, screen_paths::pathResultMenu, "Your drink");
   RegisterStandIn(resources, screen_paths::pathSettingMenu, "Settings");
   RegisterStandIn(resources, screen_paths::pathHintMenu, "Hint");
-  RegisterStandIn(resources, screen_paths::pathShopSkinMenu, "Cup shop");
+  RegisterSkinScreenTemplates(resources);
   RegisterStandIn(resources, screen_paths::pathDailyBonusMenu, "Daily bonus");
-  RegisterStandIn(resources, screen_paths::pathTrySkinMenu, "Try a cup");
   RegisterStandIn(resources, screen_paths::pathRateMenu, "Enjoying the game?");
   RegisterStandIn(resources, screen_paths::pathRewardedAdMenu, "Rewarded ad");
   RegisterBubbleBtn(resources);

@@ -14,6 +14,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/event_system.h"
+#include "ui/meta/shop_skin_menu.h"
+#include "ui/meta/try_skin_menu.h"
 #include "ui/screens/ads_loading_menu.h"
 #include "ui/screens/ingame_menu.h"
 #include "ui/screens/notice_panel.h"
@@ -130,14 +132,24 @@ void UIManager::ShowSettingMenu() {
 void UIManager::ShowHintMenu() {
   ShowStandIn(hintMenu, screen_paths::pathHintMenu, parentUI1);
 }
-void UIManager::ShowShopSkinMenu(int /*prevState*/) {
-  ShowStandIn(shopSkinMenu, screen_paths::pathShopSkinMenu, parentUI1);
+void UIManager::ShowShopSkinMenu(int prevState) {
+  ShopSkinMenu* screen = Obtain(shopSkinMenu, screen_paths::pathShopSkinMenu, parentUI1);
+  if (!screen) return;
+  screen->prevState = prevState;
+  screen->Show();
+}
+void UIManager::ReactivateScreen(int prevState) {
+  engine::Component* screen = nullptr;
+  if (prevState == ShopSkinMenu::kFromIngame) screen = ingameMenu.Get();
+  if (prevState == ShopSkinMenu::kFromWin) screen = winMenu.Get();
+  if (prevState == ShopSkinMenu::kFromLose) screen = loseMenu.Get();
+  if (screen) screen->gameObject().SetActive(true);
 }
 void UIManager::ShowDailyBonusMenu() {
   ShowStandIn(dailyBonusMenu, screen_paths::pathDailyBonusMenu, parentUI1);
 }
 void UIManager::ShowTrySkinMenu() {
-  ShowStandIn(trySkinMenu, screen_paths::pathTrySkinMenu, parentUI1);
+  if (TrySkinMenu* screen = Obtain(trySkinMenu, screen_paths::pathTrySkinMenu, parentUI1)) screen->Show();
 }
 
 void UIManager::ShowRateMenu() {

@@ -20,6 +20,8 @@ class AdsLoadingMenu;
 class IngameMenu;
 class NoticePanel;
 class PlaceholderMenu;
+class ShopSkinMenu;
+class TrySkinMenu;
 class UIMenu;
 
 /// Owns every screen of the game scene. The in-level screen is part of the scene; every other screen is
@@ -31,10 +33,10 @@ class UIManager final : public Singleton<UIManager>, public EndScreens {
   engine::Ref<IngameMenu> ingameMenu;
   engine::Ref<PlaceholderMenu> winMenu;
   engine::Ref<PlaceholderMenu> loseMenu;
-  engine::Ref<PlaceholderMenu> shopSkinMenu;
+  engine::Ref<ShopSkinMenu> shopSkinMenu;
   engine::Ref<PlaceholderMenu> dailyBonusMenu;
   engine::Ref<PlaceholderMenu> rateMenu;
-  engine::Ref<PlaceholderMenu> trySkinMenu;
+  engine::Ref<TrySkinMenu> trySkinMenu;
   engine::Ref<NoticePanel> noticeMenu;
   engine::Ref<AdsLoadingMenu> adsLoadingMenu;
   engine::Ref<PlaceholderMenu> settingMenu;
@@ -55,8 +57,10 @@ class UIManager final : public Singleton<UIManager>, public EndScreens {
   void ShowResultMenu();
   void ShowSettingMenu();
   void ShowHintMenu();
-  /// `prevState` says which screen the shop returns to.
+  /// `prevState` says which screen the shop returns to: 0 in-level, 1 win, 2 lose.
   void ShowShopSkinMenu(int prevState);
+  /// Activates the in-level (0), win (1) or lose (2) screen, if it exists; its Show does not run.
+  void ReactivateScreen(int prevState);
   void ShowDailyBonusMenu();
   void ShowTrySkinMenu();
   void ShowRateMenu();
