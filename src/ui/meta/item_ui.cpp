@@ -38,7 +38,8 @@ bool IsShown(const engine::Ref<engine::GameObject>& part) {
 
 void ItemUI::Start() {
   engine::EventBus& bus = world().events();
-  (void)bus.Subscribe(*this, EventVariables::ChangeSkin, [this](const engine::EventArgs& e) { ChangeSkin(e); });
+  (void)bus.Subscribe(*this, EventVariables::ChangeSkin,
+                      [this](const engine::EventArgs& e) { ChangeSkin(e); });
   (void)bus.Subscribe(*this, EventVariables::SpendCoin, [this](const engine::EventArgs&) { SetNotice(); });
 }
 
@@ -162,9 +163,11 @@ void ItemUI::PlayBurst() {
     }
   }
   const engine::Ref<engine::GameObject> burstRef(*burst);
-  Invoke([burstRef] {
-    if (engine::GameObject* done = burstRef.Get()) done->SetActive(false);
-  }, kBurstSeconds);
+  Invoke(
+      [burstRef] {
+        if (engine::GameObject* done = burstRef.Get()) done->SetActive(false);
+      },
+      kBurstSeconds);
 }
 
 }  // namespace dm

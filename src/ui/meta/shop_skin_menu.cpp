@@ -27,8 +27,7 @@ std::span<const InfoItem> SkinCatalog() {
 void ShopSkinMenu::Show() {
   EconomyMenu* wallet = EconomyMenu::instance();
   // The screen under the shop may show the wallet itself; closing the shop leaves it as it was.
-  if (!gameObject().activeSelf())
-    walletWasShown = wallet && wallet->graphic && wallet->graphic->activeSelf();
+  if (!gameObject().activeSelf()) walletWasShown = wallet && wallet->graphic && wallet->graphic->activeSelf();
   UIMenu::Show();
   UIManager* screens = UIManager::Existing();
   if (screens) {

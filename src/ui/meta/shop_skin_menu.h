@@ -41,8 +41,8 @@ class ShopSkinMenu final : public UIMenu {
   /// Hides the in-level screen, shows the wallet, refreshes the list, asks for the "shop_skin"
   /// interstitial and makes room for the MREC when one shows.
   void Show() override;
-  /// Deactivates the shop, hides the wallet (unless the screen under it showed it) and the MREC it showed, and reactivates the screen named
-  /// by prevState (activated only: its Show does not run).
+  /// Deactivates the shop, hides the wallet (unless the screen under it showed it) and the MREC it showed,
+  /// and reactivates the screen named by prevState (activated only: its Show does not run).
   void Hide() override;
   /// Builds the items on the first call; refreshes them (state, badge, pop-in) on later ones.
   void ReloadItemUI();

@@ -40,12 +40,14 @@ constexpr glm::vec4 kClear{0.0f, 0.0f, 0.0f, 0.0f};
 
 // A band across the whole width at the top (y > 0 from the top edge down) or bottom of `parent`.
 engine::ui::Image& Band(engine::World& world, const char* name, engine::Transform& parent, bool top,
-                       float from, float height, glm::vec4 colour) {
+                        float from, float height, glm::vec4 colour) {
   RectTransform& rect = RectOf(world.CreateUiObject(name, &parent));
   const float edge = top ? 1.0f : 0.0f;
   rect.SetAnchors({0.0f, edge}, {1.0f, edge});
-  if (top) rect.SetOffsets({0.0f, -from - height}, {0.0f, -from});
-  else rect.SetOffsets({0.0f, from}, {0.0f, from + height});
+  if (top)
+    rect.SetOffsets({0.0f, -from - height}, {0.0f, -from});
+  else
+    rect.SetOffsets({0.0f, from}, {0.0f, from + height});
   auto& image = rect.gameObject().AddComponent<engine::ui::Image>();
   image.SetSprite("UI/White");
   image.SetColor(colour);
@@ -93,8 +95,8 @@ void BuildUseMarks(engine::World& world, RectTransform& card, ItemUI& item) {
   engine::ui::Image& used =
       Picture(world, "Used", card, kBottom, {0.0f, 95.0f}, kItemButton, "UI/ButtonGrey", true);
   used.raycastTarget = false;
-  engine::ui::Image& tick = Picture(world, "Tick", used.transform(), kCentre, {-92.0f, 8.0f}, {84, 84},
-                                    "Icons/Ok");
+  engine::ui::Image& tick =
+      Picture(world, "Tick", used.transform(), kCentre, {-92.0f, 8.0f}, {84, 84}, "Icons/Ok");
   tick.raycastTarget = false;
   ButtonLabel(world, used.transform(), "In use", {36.0f, 8.0f}, {200, 100}, 50.0f);
   item.usedObj = used.gameObject();

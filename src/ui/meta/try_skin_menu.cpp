@@ -14,6 +14,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "monetisation/torvane_bridge.h"
+#include "ui/screens/economy_menu.h"
 
 namespace dm {
 namespace {
@@ -36,6 +37,10 @@ void TrySkinMenu::Show() {
     gameObject().SetActive(false);
     return;
   }
+  // The wallet is drawn over every screen; it steps aside while the offer dims the game.
+  EconomyMenu* wallet = EconomyMenu::instance();
+  if (!gameObject().activeSelf()) walletWasShown = wallet && wallet->graphic && wallet->graphic->activeSelf();
+  if (wallet) wallet->Hide();
   UIMenu::Show();
   if (engine::ui::Image* shade = bg.Get()) {
     world().tweens().Kill(*shade);
@@ -44,7 +49,8 @@ void TrySkinMenu::Show() {
   }
   id = progress.SkinReward();
   if (engine::ui::Image* picture = cupHeadImg.Get()) picture->SetSprite("CupHead/" + std::to_string(id));
-  if (TorvaneBridge* bridge = TorvaneBridge::instance()) bridge->LogEvent("show_try_skin_" + std::to_string(id));
+  if (TorvaneBridge* bridge = TorvaneBridge::instance())
+    bridge->LogEvent("show_try_skin_" + std::to_string(id));
   if (engine::Transform* dialog = board.Get()) GrowIn(*dialog, 0.0, true);
   if (engine::Transform* take = takeItBtn.Get()) GrowIn(*take, kTakeItDelay, false);
   if (engine::Transform* skip = skipBtn.Get()) GrowIn(*skip, kSkipDelay, false);
@@ -55,7 +61,8 @@ void TrySkinMenu::Show() {
 void TrySkinMenu::GrowIn(engine::Transform& part, double delay, bool showMrecAfter) {
   world().tweens().Kill(part);
   part.SetLocalScale(glm::vec3(0.0f));
-  engine::Tween& grow = engine::tween::Scale(part, 1.0f, kGrowSeconds).SetEase(engine::Ease::OutBack).SetDelay(delay);
+  engine::Tween& grow =
+      engine::tween::Scale(part, 1.0f, kGrowSeconds).SetEase(engine::Ease::OutBack).SetDelay(delay);
   if (showMrecAfter) {
     grow.OnComplete(*this, [] {
       if (TorvaneBridge* bridge = TorvaneBridge::instance()) bridge->ShowMRECs();
@@ -65,6 +72,8 @@ void TrySkinMenu::GrowIn(engine::Transform& part, double delay, bool showMrecAft
 
 void TrySkinMenu::Hide() {
   UIMenu::Hide();
+  if (EconomyMenu* wallet = EconomyMenu::instance(); wallet && walletWasShown) wallet->Show();
+  walletWasShown = false;
   if (TorvaneBridge* bridge = TorvaneBridge::instance()) bridge->HideMRECs(true);
   if (canCache) gameObject().SetActive(false);
 }
@@ -78,7 +87,8 @@ void TrySkinMenu::PressedTakeItBtn() {
 void TrySkinMenu::RewardSkin() {
   if (!IsCatalogueSkin(id)) return;
   Sounds().PlaySound(SoundId::GetReward);
-  if (TorvaneBridge* bridge = TorvaneBridge::instance()) bridge->LogEvent("reward_skin_" + std::to_string(id));
+  if (TorvaneBridge* bridge = TorvaneBridge::instance())
+    bridge->LogEvent("reward_skin_" + std::to_string(id));
   UserConfig& progress = UserConfig::Instance();
   progress.UnlockSkin(id);
   progress.SetSkinUsing(id);

@@ -30,10 +30,10 @@ class TrySkinMenu final : public UIMenu {
   engine::Ref<engine::Transform> skipBtn;
   int id = -1;  ///< the skin on offer, taken from SkinReward on opening
 
-  /// Offers the skin in SkinReward and resets the win progress at once. With no skin to offer (SkinReward
-  /// out of the catalogue, e.g. -1 after an offer) it stays closed and changes nothing.
+  /// Offers the skin in SkinReward and resets the win progress at once; the wallet steps aside. With no skin
+  /// to offer (SkinReward out of the catalogue, e.g. -1 after an offer) it stays closed and changes nothing.
   void Show() override;
-  /// Closes at once, with the MREC.
+  /// Closes at once, with the MREC; the wallet comes back if it was up.
   void Hide() override;
   /// Asks for the "tryskin_reward" ad; only its completion grants the skin.
   void PressedTakeItBtn();
@@ -42,6 +42,7 @@ class TrySkinMenu final : public UIMenu {
   void RewardSkin();
 
  private:
+  bool walletWasShown = false;  // the wallet was up before the offer opened; it comes back on closing
   void GrowIn(engine::Transform& part, double delay, bool showMrecAfter);
 };
 

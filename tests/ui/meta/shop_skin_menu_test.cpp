@@ -25,7 +25,8 @@ State StateOf(const ItemUI& item) {
   if (used) return State::InUse;
   if (use) return State::Use;
   const bool byAd = item.adsObj->activeSelf();
-  EXPECT_NE(byAd, item.priceTxt->gameObject().activeSelf()) << "skin " << item.id << ": the ad badge or the price";
+  EXPECT_NE(byAd, item.priceTxt->gameObject().activeSelf())
+      << "skin " << item.id << ": the ad badge or the price";
   return byAd ? State::BuyByAd : State::BuyWithCoins;
 }
 

@@ -33,7 +33,9 @@ class EventNames final : public sdk::AnalyticsService {
 
   void CheckAndFixDependencies(std::function<void(int)> done) override { done(0); }
   void LogEvent(std::string_view name) override { names.emplace_back(name); }
-  void LogEvent(std::string_view name, std::string_view, std::string_view) override { names.emplace_back(name); }
+  void LogEvent(std::string_view name, std::string_view, std::string_view) override {
+    names.emplace_back(name);
+  }
   void LogEvent(std::string_view name, std::span<const sdk::Parameter>) override { names.emplace_back(name); }
   void SetUserProperty(std::string_view, std::string_view) override {}
   void LogAppOpen() override {}

@@ -23,7 +23,10 @@ class TrySkinTest : public skin_test::SkinScreensTest {
     return *manager->trySkinMenu;
   }
   // Frames until `seconds` after the opening.
-  void RunTo(double seconds) { RunFrames(static_cast<int>(seconds * 60.0 + 0.5) - shownFrames); shownFrames = static_cast<int>(seconds * 60.0 + 0.5); }
+  void RunTo(double seconds) {
+    RunFrames(static_cast<int>(seconds * 60.0 + 0.5) - shownFrames);
+    shownFrames = static_cast<int>(seconds * 60.0 + 0.5);
+  }
   int shownFrames = 0;
 };
 
@@ -36,8 +39,11 @@ TEST_F(TrySkinTest, OpeningShowsTheSkinAndSpendsTheWinProgressAtOnce) {
   EXPECT_EQ(StoredInt("skinReward"), -1);
   EXPECT_EQ(StoredInt("winLevel"), 0);
 
+  EXPECT_FALSE(wallet->graphic->activeSelf()) << "the wallet steps aside while the offer is up";
+
   offer.PressedNoThankBtn();
   EXPECT_FALSE(offer.gameObject().activeSelf());
+  EXPECT_TRUE(wallet->graphic->activeSelf()) << "and comes back";
   EXPECT_FALSE(Progress().HasSkin(3));
   EXPECT_EQ(Progress().SkinReward(), -1);
 }
@@ -61,9 +67,11 @@ TEST_F(TrySkinTest, TheTakeItButtonComesAtHalfASecondAndNoThanksOnlyAfterThreeAn
 TEST_F(TrySkinTest, TheSkinIsGrantedOnlyByTheRewardStep) {
   TrySkinMenu& offer = Open(3);
   std::vector<int> announced;
-  (void)world->events().Subscribe(*manager, dm::EventVariables::ChangeSkin, [&announced](const engine::EventArgs& e) {
-    for (const engine::EventValue& value : e.list) announced.push_back(std::get<int>(value));
-  });
+  (void)world->events().Subscribe(*manager, dm::EventVariables::ChangeSkin,
+                                  [&announced](const engine::EventArgs& e) {
+                                    for (const engine::EventValue& value : e.list)
+                                      announced.push_back(std::get<int>(value));
+                                  });
   offer.PressedTakeItBtn();
   RunFrames(60);
   EXPECT_FALSE(Progress().HasSkin(3));
