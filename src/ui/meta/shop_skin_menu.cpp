@@ -48,8 +48,7 @@ void ShopSkinMenu::Show() {
 
 void ShopSkinMenu::Hide() {
   UIMenu::Hide();
-  if (!canCache) return;  // the base has destroyed it
-  gameObject().SetActive(false);
+  if (canCache) gameObject().SetActive(false);
   if (EconomyMenu* wallet = EconomyMenu::instance(); wallet && !walletWasShown) wallet->Hide();
   if (isShowingMRECs) {
     if (TorvaneBridge* bridge = TorvaneBridge::instance()) bridge->HideMRECs(true);
