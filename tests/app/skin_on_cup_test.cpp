@@ -6,7 +6,9 @@
 #include "app/game_scenes.h"
 #include "core/game/game_manager.h"
 #include "core/progress/user_config.h"
+#include "core/services/event_variables.h"
 #include "drink/cup.h"
+#include "engine/events/event_bus.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world_2d.h"
 #include "engine/prefs/prefs.h"
@@ -101,6 +103,12 @@ TEST_F(SkinOnTheCup, ASkinBoughtWithTheMouseIsTheLidAtTheNextCover) {
   ASSERT_TRUE(cup.cupLidObj->activeSelf()) << "OK covers the cup";
   EXPECT_EQ(cup.cupHeadRend->sprite(), renderer->sprites().Get("CupHead/" + std::to_string(kSkin)));
   EXPECT_NE(cup.cupHeadRend->sprite(), renderer->sprites().Get("CupHead/0"));
+
+  // A skin put on while the lid is on shows at once.
+  dm::UserConfig::Instance().SetSkinUsing(0);
+  world->events().SetList(dm::EventVariables::ChangeSkin, {engine::EventValue(0), engine::EventValue(0)});
+  world->events().Emit(dm::EventVariables::ChangeSkin);
+  EXPECT_EQ(cup.cupHeadRend->sprite(), renderer->sprites().Get("CupHead/0"));
 }
 
 }  // namespace

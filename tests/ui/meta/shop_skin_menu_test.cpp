@@ -160,6 +160,8 @@ TEST_F(ShopTest, ClosingReactivatesTheScreenItCameFromAndPutsTheWalletBack) {
   wallet->Show();
   manager->ShowShopSkinMenu(ShopSkinMenu::kFromWin);
   EXPECT_EQ(shop.prevState, ShopSkinMenu::kFromWin) << "each call sets it";
+  EXPECT_EQ(manager->shopSkinMenu.Get(), &shop) << "built once and reused";
+  EXPECT_EQ(shop.transform().parent(), manager->parentUI1.Get());
   shop.Hide();
   EXPECT_TRUE(win.gameObject().activeSelf());
   EXPECT_TRUE(wallet->graphic->activeSelf()) << "the screen under it showed the wallet";

@@ -46,6 +46,8 @@ TEST_F(TrySkinTest, OpeningShowsTheSkinAndSpendsTheWinProgressAtOnce) {
   EXPECT_TRUE(wallet->graphic->activeSelf()) << "and comes back";
   EXPECT_FALSE(Progress().HasSkin(3));
   EXPECT_EQ(Progress().SkinReward(), -1);
+  EXPECT_EQ(&Open(1), &offer) << "built once and reused";
+  EXPECT_EQ(offer.cupHeadImg->spritePath(), "CupHead/1");
 }
 
 TEST_F(TrySkinTest, TheTakeItButtonComesAtHalfASecondAndNoThanksOnlyAfterThreeAndAHalf) {
