@@ -134,6 +134,7 @@ TEST_F(ShopTest, TheListHoldsTheNativeSlotSecondAndPopsItemsInOneAfterAnother) {
   EXPECT_EQ(content.GetChild(0).gameObject().GetComponent<ItemUI>(), &Item(0));
   EXPECT_EQ(content.GetChild(2).gameObject().GetComponent<ItemUI>(), &Item(1));
   EXPECT_EQ(shop.scrollRect->offsetMin(), ShopSkinMenu::kListBottom) << "no MREC: room for the banner";
+  EXPECT_FALSE(shop.isShowingMRECs);
 
   // Reopened: item 3 starts growing 0.3 s after the opening and is full size 0.25 s later.
   shop.Hide();
@@ -143,6 +144,14 @@ TEST_F(ShopTest, TheListHoldsTheNativeSlotSecondAndPopsItemsInOneAfterAnother) {
   EXPECT_GT(Item(1).transform().localScale().x, 0.5f);
   RunFrames(20);
   EXPECT_NEAR(Item(3).transform().localScale().x, 1.0f, 1e-4f);
+
+  // With the MREC up (the ad network raises this flag when it shows one) the list makes room for it.
+  shop.Hide();
+  bridge->IsMRECsShowing = true;
+  manager->ShowShopSkinMenu(0);
+  EXPECT_TRUE(shop.isShowingMRECs);
+  EXPECT_EQ(shop.scrollRect->offsetMin(), ShopSkinMenu::kListBottomWithMrec);
+  EXPECT_EQ(shop.scrollRect->offsetMax(), glm::vec2(0.0f, -530.0f)) << "only the lower edge moves";
 }
 
 TEST_F(ShopTest, ClosingReactivatesTheScreenItCameFromAndPutsTheWalletBack) {
