@@ -63,7 +63,13 @@ void SkeletonAnimation::Advance(float seconds) {
 }
 
 void SkeletonAnimation::Update() {
-  Advance(world().time().deltaTime);
+  tracks.Advance(world().time().deltaTime);
+}
+
+void SkeletonAnimation::LateUpdate() {
+  if (!skeletonData) return;
+  ComputePose();
+  ShowPose();
 }
 
 // Track 0 poses the skeleton: the current animation, faded in over the previous one while the mix lasts.

@@ -44,9 +44,13 @@ class SkeletonAnimation : public Behaviour, public AnimationPlayer {
   /// Sorting order of every slot's renderer.
   void SetSortingOrder(int order);
 
-  /// Moves the tracks on by `seconds` and poses the skeleton; Update calls it with the frame time.
+  /// Moves the tracks on by `seconds` and poses the skeleton at once.
   void Advance(float seconds);
+  /// Moves the tracks on with the frame time.
   void Update() override;
+  /// Poses the skeleton after the frame's routines and tweens, so an animation set or a customer shown
+  /// by a cut-scene this frame is drawn in its new pose at once.
+  void LateUpdate() override;
 
  private:
   void ComputePose() noexcept;
