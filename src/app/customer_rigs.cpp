@@ -29,9 +29,9 @@ struct CustomerLayout {
 };
 
 constexpr std::array<CustomerLayout, 3> kCustomers{{
-    {"BananaCat", {2.4f, 4.8f}, {0.9f, 3.0f}},
-    {"GrimaceShake", {2.4f, 3.4f}, {1.1f, 1.3f}},
-    {"Amanda", {2.3f, 4.9f}, {0.85f, 3.0f}},
+    {"BananaCat", {2.4f, 4.8f}, {1.3f, 3.1f}},
+    {"GrimaceShake", {2.4f, 3.4f}, {1.6f, 1.5f}},
+    {"Amanda", {2.3f, 4.9f}, {1.15f, 3.2f}},
 }};
 
 engine::anim::SkeletonAnimation& AddSkeleton(engine::World& world, engine::GameObject& object,

@@ -9,6 +9,7 @@
 #include "engine/routine/behaviour.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 
 namespace dm::app {
@@ -21,6 +22,7 @@ class CustomerShowcase : public engine::Behaviour {
  public:
   CustomerRigs rigs;
   engine::Ref<engine::TextLabel> caption;
+  engine::Ref<engine::Transform> cup;  // the drink as the level hands it over, shown while drinking
 
   void Start() override { StartRoutine(ShowAll()); }
 
@@ -45,6 +47,16 @@ class CustomerShowcase : public engine::Behaviour {
       entry->attachmentThreshold = 1.0f;
     }
     if (then) door->AddAnimation(0, then, true, 0.0f);
+  }
+
+  void HandCup(engine::GameObject& customer, bool shown) {
+    engine::Transform* drink = cup.Get();
+    if (!drink) return;
+    drink->gameObject().SetActive(shown);
+    for (int child = 0; child < customer.transform().childCount(); ++child) {
+      engine::Transform& pivot = customer.transform().GetChild(child);
+      if (pivot.gameObject().Name() == "PivotCup") drink->SetPosition(pivot.position());
+    }
   }
 
   void Caption(const std::string& customer, const char* step) {
@@ -75,7 +87,9 @@ class CustomerShowcase : public engine::Behaviour {
     co_await engine::Wait(2.0);
     Play(player, "Drink", true);
     Caption(name, "Drink");
+    HandCup(*customer, true);
     co_await engine::Wait(2.0);
+    HandCup(*customer, false);
     Play(player, "Win", true);
     Caption(name, "Win");
     co_await engine::Wait(2.0);
@@ -114,6 +128,14 @@ void BuildCustomerShowcase(engine::World& world) {
   label.boxSize = {10.0f, 1.5f};
   label.SetSortingOrder(60);
   show.caption = label;
+  // The handed-over cup: 0.3 of its size, as the level run leaves it at the customer.
+  engine::GameObject& cup = world.CreateObject("Cup");
+  cup.transform().SetLocalScale(glm::vec3(0.3f));
+  AddArtSprite(world, "CupBack", "Cup/Back", {0, 0, 0}, 30, &cup.transform());
+  AddArtSprite(world, "CupBody", "Cup/Body", {0, 0, -0.1f}, 33, &cup.transform());
+  AddArtSprite(world, "CupHead", "CupHead/0", {0, 0.67f, -0.2f}, 35, &cup.transform());
+  cup.SetActive(false);
+  show.cup = cup.transform();
 }
 
 }  // namespace dm::app

@@ -182,6 +182,8 @@ def grimace_shake():
     anims = c.common()
     anims["Idle"]["bones"]["straw"] = {"rotate": rot((0, 0), (0.6, 6), (1.8, -6), (2.4, 0))}
     anims["Talk"]["bones"]["straw"] = {"rotate": rot((0, 0), (0.4, 10), (0.8, -8), (1.2, 8), (1.6, 0))}
+    # Its short arm reaches out sideways to the cup.
+    anims["Drink"]["bones"]["armR"] = {"rotate": rot((0, 62), (0.5, 70), (0.62, 56), (1.2, 62))}
     anims["Win"]["bones"]["straw"] = {"rotate": rot((0, -12), (0.34, 14), (0.68, -12), (0.8, -12))}
     dark = (0.72, 0.46, 0.86, 1)
     big = 1.16
