@@ -79,8 +79,8 @@ class Customer:
         smile, opened, gulp = FACE + "MouthSmile", FACE + "MouthOpen", FACE + "MouthGulp"
         idle = {
             "bones": {
-                "body": {"scale": scale((0, 1, 1), (1.2, 0.985, 1.035), (2.4, 1, 1))},
-                "head": {"translate": move((0, 0, 0), (1.2, 0, 0.05), (2.4, 0, 0)),
+                "body": {"scale": scale((0, 1, 1), (1.2, 0.98, 1.045), (2.4, 1, 1))},
+                "head": {"translate": move((0, 0, 0), (1.2, 0, 0.07), (2.4, 0, 0)),
                          "rotate": rot((0, 0), (1.2, 2), (2.4, 0))},
                 "armL": {"rotate": rot((0, 0), (1.2, -4), (2.4, 0))},
                 "armR": {"rotate": rot((0, 0), (1.2, 4), (2.4, 0))},
