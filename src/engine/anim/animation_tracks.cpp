@@ -46,7 +46,10 @@ std::optional<AnimationTracks::Playing> AnimationTracks::Named(std::string_view 
       return Playing{std::string(name), static_cast<int>(index), durations[index].second, 0.0f,
                      TrackEntry{.loop = loop}};
   }
-  log::Warn("anim", "no animation named \"{}\"", name);
+  if (std::find(reportedUnknown.begin(), reportedUnknown.end(), name) == reportedUnknown.end()) {
+    reportedUnknown.emplace_back(name);
+    log::Warn("anim", "no animation named \"{}\"", name);
+  }
   return std::nullopt;
 }
 

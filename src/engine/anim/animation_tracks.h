@@ -69,6 +69,7 @@ class AnimationTracks {
   static void Start(Track& slot, Playing next);
 
   std::vector<std::pair<std::string, float>> durations;
+  mutable std::vector<std::string> reportedUnknown;  // names asked for that do not exist, logged once each
   std::vector<Track> tracks;
 };
 

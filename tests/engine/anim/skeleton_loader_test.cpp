@@ -153,7 +153,8 @@ TEST_F(SkeletonLibraryTest, BadDataLogsOnceAndTheCharacterStandsInItsSetUpPose) 
   EXPECT_EQ(player.SetAnimation(0, "Wave", true), nullptr);
   EXPECT_EQ(empty.SetAnimation(0, "Idle", true), nullptr);
   EXPECT_EQ(empty.AddAnimation(0, "Idle", true, 0.0f), nullptr);
-  EXPECT_EQ(capture.Lines().size(), 3u) << "one line per unknown name asked for";
+  EXPECT_EQ(empty.SetAnimation(0, "Win", true), nullptr);
+  EXPECT_EQ(capture.Lines().size(), 3u) << "one line per unknown name, the first time it is asked for";
   RunFrames(10);
   Transform* bone = player.FindBone("arm");
   ASSERT_NE(bone, nullptr);
