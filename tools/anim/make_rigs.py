@@ -231,11 +231,14 @@ def amanda():
                bone("eyes", "head", y=0.87, sx=0.9, sy=0.9), bone("mouth", "head", y=0.34, sx=0.9, sy=0.9),
                bone("gloom", "head", y=2.5), bone("armL", "body", x=-0.55, y=2.55, rotation=-10),
                bone("armR", "body", x=0.55, y=2.55, rotation=10, sx=-1)]
-    c.slots = [slot("armL", "armL", art + "Arm"), slot("armR", "armR", art + "Arm"),
-               slot("body", "body", art + "Body"), slot("head", "head", art + "Head"),
+    c.slots = [slot("body", "body", art + "Body"), slot("armL", "armL", art + "Arm"),
+               slot("armR", "armR", art + "Arm"), slot("head", "head", art + "Head"),
                slot("eyes", "eyes", FACE + "EyesOpen"), slot("mouth", "mouth", FACE + "MouthSmile"),
                slot("gloom", "gloom")]
     anims = c.common()
+    # Her cheer opens wide enough for the hands to show beside the bob.
+    anims["Win"]["bones"]["armL"] = {"rotate": rot((0, -112), (0.34, -135), (0.68, -112), (0.8, -112))}
+    anims["Win"]["bones"]["armR"] = {"rotate": rot((0, 112), (0.34, 135), (0.68, 112), (0.8, 112))}
     fuming = (1, 0.66, 0.6, 1)
     sulking = {"eyes": {"attachment": show((0, FACE + "EyesAngry"))},
                "mouth": {"attachment": show((0, FACE + "MouthSad"))},
