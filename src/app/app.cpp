@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/customer_showcase.h"
 #include "app/fluid_scene.h"
 #include "app/game_scenes.h"
 #include "app/loading_scene.h"
@@ -19,6 +20,7 @@
 #include "core/services/game_reporter.h"
 #include "core/services/sound_manager.h"
 #include "core/services/sound_templates.h"
+#include "engine/anim/skeleton_library.h"
 #include "engine/audio/audio_clip_store.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
@@ -106,6 +108,8 @@ App::App(CliOptions cliOptions) : options(std::move(cliOptions)) {
         world->AddService(std::make_unique<engine::RenderSystem>(*world, *window, assetsDir));
     services.Add(std::make_unique<engine::UiRenderBridge>(*world, render, &text));
   }
+  engine::SpriteRegistry* sprites = world->render() ? &world->render()->sprites() : nullptr;
+  services.Add(std::make_unique<engine::anim::SkeletonLibrary>(assetsDir / "anim", sprites));
   OpenServices();
   RegisterScenes();
 }
@@ -162,6 +166,7 @@ void App::RegisterScenes() {
     BuildLoadingScreen(scene, LoadingSceneDef{engine::log::IsEnabled()});
   });
   w.scenes().Register(2, "Showcase", [](engine::World& scene) { BuildShowcaseScene(scene); });
+  w.scenes().Register(5, "Customers", [](engine::World& scene) { BuildCustomerShowcase(scene); });
   w.scenes().Register(3, "Fluid", [this](engine::World& scene) {
     BuildFluidScene(scene, LiquidStyleNamed(options.liquidStyle));
   });
@@ -278,6 +283,8 @@ int App::Run() {
     world->scenes().LoadSceneNow(3);
   } else if (options.scene == "level") {
     world->scenes().LoadSceneNow(4);
+  } else if (options.scene == "customers") {
+    world->scenes().LoadSceneNow(5);
   }
   // Fixed-step runs with no display go flat out; anything a person may watch holds 60 frames a second.
   engine::FramePacerDef pacing;

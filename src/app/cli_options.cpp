@@ -92,8 +92,8 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
   cli.add_option("--assets", options.assetsDir, "built assets folder")->check(CLI::ExistingDirectory);
   cli.add_option("--screenshot", shots, "write a PNG at a frame: FILE@FRAME (repeatable)");
   cli.add_option("--size", size, "window size in pixels, WxH (default 540x960)");
-  cli.add_option("--scene", options.scene, "scene to start (game, level, showcase, fluid)")
-      ->check(CLI::IsMember({"game", "level", "showcase", "fluid"}));
+  cli.add_option("--scene", options.scene, "scene to start (game, level, showcase, fluid, customers)")
+      ->check(CLI::IsMember({"game", "level", "showcase", "fluid", "customers"}));
   std::string level;
   cli.add_option("--level", level, "levels the level scene plays: N (1-35), a list N,M,... or all");
   cli.add_option("--pour", options.pour, "who pours in the level scene")->check(CLI::IsMember({"auto"}));

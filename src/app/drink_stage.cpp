@@ -152,12 +152,13 @@ void PoolToppings(engine::World& world) {
 
 }  // namespace
 
-void BuildDrinkStage(engine::World& world) {
+CustomerRigs BuildDrinkStage(engine::World& world) {
   if (engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Of(world))
     ApplyDrinkCollisionMatrix(*physics);
   AddMainCamera(world);
   AddArtSprite(world, "Background", "Background/Shop", {0, 0, 5}, 0);
   AddArtSprite(world, "DoorFrame", "Background/DoorFrame", {0, 0, 4}, 1);
+  CustomerRigs rigs = BuildCustomerRigs(world);
   if (world.render()) {
     LiquidLook look;
     look.sampleSize = 256;
@@ -178,6 +179,7 @@ void BuildDrinkStage(engine::World& world) {
   AddRemovalArea<DeleteParticles>(world, "DeleteParticles_Left", {-6.8f, 0.0f}, {1.0f, 30.0f});
   AddRemovalArea<DeleteParticles>(world, "DeleteParticles_Right", {6.8f, 0.0f}, {1.0f, 30.0f});
   AddRemovalArea<DestroyParticle>(world, "DestroyParticle", {0.0f, -13.0f}, {16.0f, 4.0f});
+  return rigs;
 }
 
 }  // namespace dm::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/customer_rigs.h"
+
 namespace engine {
 class World;
 }
@@ -15,9 +17,10 @@ struct PourSettings {
   static constexpr float kSpeed = 10.0f;  ///< fast enough that one frame's particle clears the last one
 };
 
-/// The game scene's world without screens: camera, shop, table, machine with its spawner, the cup with
-/// lid, inner area and sticker holder, the topping parents, the removal areas and the level managers,
-/// all at their hidden positions until a level starts.
-void BuildDrinkStage(engine::World& world);
+/// The game scene's world without screens: camera, shop with the animated door and its customers, table,
+/// machine with its spawner, the cup with lid, inner area and sticker holder, the topping parents, the
+/// removal areas and the level managers, all at their hidden positions until a level starts. Returns the
+/// door and the customers for the cut-scenes.
+CustomerRigs BuildDrinkStage(engine::World& world);
 
 }  // namespace dm::app

@@ -178,7 +178,8 @@ TEST(CliOptions, MistakesThatWouldRunSomethingElseStopWithAnError) {
   for (const std::vector<const char*>& args :
        {std::vector<const char*>{"drinkmix", "--data-dir", fresh.c_str()},
         std::vector<const char*>{"drinkmix", "--data-dir", folder.Path().c_str()},
-        std::vector<const char*>{"drinkmix", "--scene", "fluid"}}) {
+        std::vector<const char*>{"drinkmix", "--scene", "fluid"},
+        std::vector<const char*>{"drinkmix", "--scene", "customers"}}) {
     CliOptions options;
     EXPECT_FALSE(Parse(args, options).has_value()) << Joined(args);
   }

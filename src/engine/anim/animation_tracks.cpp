@@ -40,34 +40,40 @@ const AnimationTracks::Track* AnimationTracks::Find(int track) const {
   return &tracks[static_cast<std::size_t>(track)];
 }
 
+std::optional<AnimationTracks::Playing> AnimationTracks::Named(std::string_view name, bool loop) const {
+  for (std::size_t index = 0; index < durations.size(); ++index) {
+    if (durations[index].first == name)
+      return Playing{std::string(name), static_cast<int>(index), durations[index].second, 0.0f,
+                     TrackEntry{.loop = loop}};
+  }
+  if (std::find(reportedUnknown.begin(), reportedUnknown.end(), name) == reportedUnknown.end()) {
+    reportedUnknown.emplace_back(name);
+    log::Warn("anim", "no animation named \"{}\"", name);
+  }
+  return std::nullopt;
+}
+
 void AnimationTracks::Start(Track& slot, Playing next) {
   slot.previous = std::move(slot.current);
   slot.current = std::move(next);
 }
 
 TrackEntry* AnimationTracks::Set(int track, std::string_view name, bool loop) {
-  const float* duration = DurationOf(name);
-  if (!duration) {
-    log::Warn("anim", "no animation named \"{}\"", name);
-    return nullptr;
-  }
+  std::optional<Playing> next = Named(name, loop);
+  if (!next) return nullptr;
   Track& slot = TrackAt(track);
   slot.queued.reset();
-  Start(slot, Playing{std::string(name), *duration, 0.0f, TrackEntry{.loop = loop}});
+  Start(slot, std::move(*next));
   return &slot.current->entry;
 }
 
 TrackEntry* AnimationTracks::Add(int track, std::string_view name, bool loop, float delay) {
-  const float* duration = DurationOf(name);
-  if (!duration) {
-    log::Warn("anim", "no animation named \"{}\"", name);
-    return nullptr;
-  }
+  std::optional<Playing> next = Named(name, loop);
+  if (!next) return nullptr;
   Track& slot = TrackAt(track);
-  Playing next{std::string(name), *duration, 0.0f, TrackEntry{.loop = loop}};
   if (!slot.current) {
     // Nothing to follow: the delay runs from now.
-    slot.queued = Queued{std::move(next), std::max(delay, 0.0f)};
+    slot.queued = Queued{std::move(*next), std::max(delay, 0.0f)};
     slot.current = Playing{};
     return &slot.queued->playing.entry;
   }
@@ -75,7 +81,7 @@ TrackEntry* AnimationTracks::Add(int track, std::string_view name, bool loop, fl
   float ends = now.duration;
   if (now.entry.loop && now.duration > 0.0f)
     ends = (std::floor(now.time / now.duration) + 1.0f) * now.duration;
-  slot.queued = Queued{std::move(next), ends + std::max(delay, 0.0f)};
+  slot.queued = Queued{std::move(*next), ends + std::max(delay, 0.0f)};
   return &slot.queued->playing.entry;
 }
 
@@ -101,12 +107,15 @@ std::string_view AnimationTracks::Current(int track) const {
   return slot && slot->current ? std::string_view(slot->current->name) : std::string_view();
 }
 
+float AnimationTracks::LocalTime(const Playing& playing) {
+  if (playing.duration <= 0.0f) return 0.0f;
+  return playing.entry.loop ? std::fmod(playing.time, playing.duration)
+                            : std::min(playing.time, playing.duration);
+}
+
 float AnimationTracks::CurrentTime(int track) const {
   const Track* slot = Find(track);
-  if (!slot || !slot->current) return 0.0f;
-  const Playing& now = *slot->current;
-  if (now.duration <= 0.0f) return 0.0f;
-  return now.entry.loop ? std::fmod(now.time, now.duration) : std::min(now.time, now.duration);
+  return slot && slot->current ? LocalTime(*slot->current) : 0.0f;
 }
 
 float AnimationTracks::SinceStart(int track) const {
@@ -117,6 +126,33 @@ float AnimationTracks::SinceStart(int track) const {
 std::string_view AnimationTracks::Previous(int track) const {
   const Track* slot = Find(track);
   return slot && slot->previous ? std::string_view(slot->previous->name) : std::string_view();
+}
+
+int AnimationTracks::CurrentIndex(int track) const {
+  const Track* slot = Find(track);
+  return slot && slot->current ? slot->current->index : -1;
+}
+
+int AnimationTracks::PreviousIndex(int track) const {
+  const Track* slot = Find(track);
+  return slot && slot->previous ? slot->previous->index : -1;
+}
+
+float AnimationTracks::PreviousTime(int track) const {
+  const Track* slot = Find(track);
+  return slot && slot->previous ? LocalTime(*slot->previous) : 0.0f;
+}
+
+float AnimationTracks::MixAlpha(int track) const {
+  const Track* slot = Find(track);
+  if (!slot || !slot->current || !slot->previous) return 1.0f;
+  const float mix = slot->current->entry.mixDuration;
+  return mix > 0.0f ? std::min(slot->current->time / mix, 1.0f) : 1.0f;
+}
+
+const TrackEntry* AnimationTracks::CurrentEntry(int track) const {
+  const Track* slot = Find(track);
+  return slot && slot->current ? &slot->current->entry : nullptr;
 }
 
 }  // namespace engine::anim
