@@ -19,6 +19,7 @@
 #include "level/ingame_manager.h"
 #include "support/temp_folder.h"
 #include "ui/controls/animated_pointer.h"
+#include "ui/screens/daily_bonus_menu.h"
 #include "ui/screens/bubble_btn_ui.h"
 #include "ui/screens/ingame_menu.h"
 #include "ui/screens/placeholder_menu.h"
@@ -67,7 +68,7 @@ class GameScreens : public ::testing::Test {
   // card, which is closed here so the buttons can be reached.
   void ShowAgain(IngameMenu& menu) {
     menu.Show();
-    dm::PlaceholderMenu* bonus = dm::UIManager::Instance().dailyBonusMenu.Get();
+    dm::DailyBonusMenu* bonus = dm::UIManager::Instance().dailyBonusMenu.Get();
     ASSERT_TRUE(bonus && bonus->gameObject().activeSelf()) << "the daily bonus is offered";
     bonus->Hide();
     RunFrames(20);
