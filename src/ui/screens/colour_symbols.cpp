@@ -16,15 +16,15 @@ struct HueFamily {
   float upTo;
   Symbol symbol;
 };
-constexpr std::array<HueFamily, 9> kHueFamilies = {{{15.0f, Symbol::Circle},
+constexpr std::array<HueFamily, 9> kHueFamilies = {{{15.0f, Symbol::Heart},
                                                     {33.0f, Symbol::Triangle},
                                                     {47.0f, Symbol::Square},
-                                                    {70.0f, Symbol::Diamond},
-                                                    {130.0f, Symbol::Star},
-                                                    {200.0f, Symbol::Heart},
-                                                    {260.0f, Symbol::Plus},
+                                                    {70.0f, Symbol::Star},
+                                                    {130.0f, Symbol::Diamond},
+                                                    {200.0f, Symbol::Drop},
+                                                    {260.0f, Symbol::Circle},
                                                     {315.0f, Symbol::Moon},
-                                                    {345.0f, Symbol::Drop}}};
+                                                    {345.0f, Symbol::Plus}}};
 
 float HueDegrees(const glm::vec3& rgb, float high, float spread) {
   float hue = 0.0f;
@@ -54,7 +54,7 @@ Symbol SymbolOfColour(const glm::vec4& colour) {
   for (const HueFamily& family : kHueFamilies) {
     if (hue < family.upTo) return family.symbol;
   }
-  return Symbol::Circle;
+  return Symbol::Heart;  // the top end of the hue circle is red again
 }
 
 std::string SpriteOf(Symbol symbol) {

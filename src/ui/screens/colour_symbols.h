@@ -10,12 +10,13 @@
 /// choice.
 namespace dm::colour_symbols {
 
-/// One shape per colour family; the order is the order of the families below.
+/// One shape per colour family.
 enum class Symbol { Circle, Triangle, Square, Diamond, Star, Heart, Plus, Moon, Drop, Hexagon, Ring, Bolt };
 inline constexpr int kSymbolCount = 12;
 
-/// The symbol of a colour's family: red, orange, amber, yellow, green, mint, blue, purple, pink by
-/// hue, then brown (dark and warm), white (pale) and black (dark).
+/// The symbol of a colour's family: by hue red heart, orange triangle, amber square, yellow star, green
+/// diamond, mint drop, blue circle, purple moon, pink plus; then brown (dark and warm) ring, white
+/// (pale) hexagon and black or grey bolt.
 [[nodiscard]] Symbol SymbolOfColour(const glm::vec4& colour);
 /// The sprite path of a symbol, "Icons/Symbol/<Name>".
 [[nodiscard]] std::string SpriteOf(Symbol symbol);

@@ -18,12 +18,14 @@ using namespace ui_build;
 using engine::RectTransform;
 
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
-constexpr glm::vec2 kCardSize{940.0f, 1500.0f};
-constexpr glm::vec2 kTileSize{260.0f, 300.0f};
-constexpr glm::vec2 kWideTileSize{820.0f, 300.0f};
+constexpr glm::vec2 kCardSize{940.0f, 1380.0f};
+// Low enough that the wallet at the top right, where the coins land, stays clear of the dialog.
+constexpr glm::vec2 kCardPlace{0.0f, -250.0f};
+constexpr glm::vec2 kTileSize{260.0f, 280.0f};
+constexpr glm::vec2 kWideTileSize{820.0f, 280.0f};
 constexpr float kTileStepX = 280.0f;
-constexpr float kTopRowY = 340.0f;  // from the card's centre
-constexpr float kRowStep = 320.0f;
+constexpr float kTopRowY = 420.0f;  // from the card's centre
+constexpr float kRowStep = 295.0f;
 
 // Centre of day `day` (0-based): three rows of three, three and one wide tile.
 glm::vec2 TilePlace(int day) {
@@ -41,11 +43,11 @@ DayUI& AddTile(engine::World& world, RectTransform& card, int day) {
   auto& tile = face.gameObject().AddComponent<DayUI>();
   tile.board = face;
   RectTransform& tileRect = RectOf(face.gameObject());
-  RectTransform& heading = Element(world, "Heading", tileRect, {0.5f, 1.0f}, {0.0f, -48.0f}, {240, 70});
+  RectTransform& heading = Element(world, "Heading", tileRect, {0.5f, 1.0f}, {0.0f, -44.0f}, {240, 70});
   Label(world, heading, "Day " + std::to_string(day + 1), 50.0f, kPlum);
   const float coinX = last ? -120.0f : 0.0f;
   Picture(world, "Coin", tileRect, kCentre, {coinX, -5.0f}, {110, 110}, "Icons/Coin").raycastTarget = false;
-  RectTransform& amount = Element(world, "Amount", tileRect, {0.5f, 0.0f}, {coinX, 52.0f}, {240, 70});
+  RectTransform& amount = Element(world, "Amount", tileRect, {0.5f, 0.0f}, {coinX, 46.0f}, {240, 70});
   Label(world, amount, std::to_string(DailyBonusMenu::kRewards[static_cast<std::size_t>(day)]), 54.0f, kPlum);
   if (last) {
     // The last day also gives a cup lid.
@@ -56,7 +58,7 @@ DayUI& AddTile(engine::World& world, RectTransform& card, int day) {
     Label(world, plus, "+", 80.0f, kPlum);
   }
   engine::ui::Image& mark =
-      Picture(world, "Checked", tileRect, {1.0f, 1.0f}, {-40.0f, -40.0f}, {100, 100}, "Icons/Ok");
+      Picture(world, "Checked", tileRect, kCentre, {coinX, -5.0f}, {150, 150}, "Icons/Ok");
   mark.raycastTarget = false;
   mark.gameObject().SetActive(false);
   tile.checkedObj = mark.gameObject();
@@ -74,16 +76,16 @@ void RegisterDailyBonusMenuTemplate(engine::Resources& resources) {
     auto& shade = shadeRect.gameObject().AddComponent<engine::ui::Image>();
     shade.SetSprite("UI/Backdrop");
     engine::ui::Image& card =
-        Picture(world, "Popup", root.transform(), kCentre, {0.0f, 0.0f}, kCardSize, "UI/Panel", true);
+        Picture(world, "Popup", root.transform(), kCentre, kCardPlace, kCardSize, "UI/Panel", true);
     menu.backdrop = shade;
     menu.body = card.transform();
     RectTransform& cardRect = RectOf(card.gameObject());
-    RectTransform& heading = Element(world, "Title", cardRect, {0.5f, 1.0f}, {0.0f, -110.0f}, {800, 150});
-    Title(world, heading, "Daily bonus", 92.0f);
+    RectTransform& heading = Element(world, "Title", cardRect, {0.5f, 1.0f}, {0.0f, -90.0f}, {800, 150});
+    Label(world, heading, "Daily bonus", 92.0f, kPlum);
     for (int day = 0; day < DailyBonusMenu::kDays; ++day)
       menu.dayUIs[static_cast<std::size_t>(day)] = AddTile(world, cardRect, day);
     engine::ui::Image& claim =
-        Picture(world, "Claim", cardRect, {0.5f, 0.0f}, {0.0f, 130.0f}, {460, 160}, "UI/ButtonGreen", true);
+        Picture(world, "Claim", cardRect, {0.5f, 0.0f}, {0.0f, 120.0f}, {460, 160}, "UI/ButtonGreen", true);
     Title(world, claim.transform(), "Claim", 72.0f);
     auto& button = claim.gameObject().AddComponent<AnimatedButton>();
     button.tf = claim.transform();

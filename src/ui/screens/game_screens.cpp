@@ -35,7 +35,8 @@ constexpr float kBoardScale = 1.6f;
 constexpr int kPopupCanvasOrder = 10;
 constexpr int kPooledBubbleButtons = 8;  // the most colours and toppings a level offers is 7
 constexpr int kPooledLevelIcons = 12;
-constexpr int kTargetSymbols = 4;        // a recipe has at most three colours    // the longest run of one theme and the next theme's first level
+constexpr int kTargetSymbols = 4;  // a recipe has at most three colours    // the longest run of one theme
+                                   // and the next theme's first level
 
 constexpr glm::vec4 kMint{0.62f, 0.886f, 0.784f, 1.0f};
 constexpr glm::vec4 kGreen{0.45f, 0.82f, 0.45f, 1.0f};

@@ -6,6 +6,7 @@
 #include "core/progress/user_config.h"
 #include "core/services/event_variables.h"
 #include "engine/scene/world.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "ui/screens/economy_menu.h"
 #include "ui/screens/ui_manager.h"
@@ -37,8 +38,11 @@ void MainMenu::SetNotice() {
 }
 
 void MainMenu::ShowLevel() {
+  const UserConfig& progress = UserConfig::Instance();
   if (engine::ui::Text* label = levelTxt.Get())
-    label->SetText("Level " + std::to_string(UserConfig::Instance().CurLevel()));
+    label->SetText("Level " + std::to_string(progress.CurLevel()));
+  if (engine::ui::Image* lid = lidImg.Get())
+    lid->SetSprite("CupHead/" + std::to_string(progress.SkinUsing()));
 }
 
 void MainMenu::PressedPlayBtn() {

@@ -6,8 +6,9 @@
 #include "ui/screens/ui_menu.h"
 
 namespace engine::ui {
+class Image;
 class Text;
-}
+}  // namespace engine::ui
 
 namespace dm {
 
@@ -17,6 +18,7 @@ class MainMenu final : public UIMenu {
  public:
   engine::Ref<engine::GameObject> noticeSkin;  ///< badge on the shop button
   engine::Ref<engine::ui::Text> levelTxt;
+  engine::Ref<engine::ui::Image> lidImg;  ///< the title picture's lid: the skin in use
 
   /// Base start, then the badge and level text, and the badge again after every "SpendCoin".
   void Start() override;

@@ -23,6 +23,7 @@ constexpr glm::vec4 kCream{1.0f, 0.953f, 0.871f, 1.0f};
 constexpr glm::vec4 kMint{0.62f, 0.886f, 0.784f, 1.0f};
 constexpr glm::vec4 kPeach{1.0f, 0.776f, 0.647f, 1.0f};
 constexpr glm::vec4 kYellow{1.0f, 0.878f, 0.541f, 1.0f};
+constexpr glm::vec4 kPeachShade{0.961f, 0.659f, 0.514f, 1.0f};
 
 AnimatedButton& RoundButton(engine::World& world, const char* name, RectTransform& parent, glm::vec2 position,
                             glm::vec4 tint, const char* icon, const char* caption) {
@@ -45,22 +46,27 @@ void BuildMainMenu(engine::GameObject& root) {
   auto& wall = wallRect.gameObject().AddComponent<engine::ui::Image>();
   wall.SetSprite("UI/White");
   wall.SetColor(kCream);
-  RectTransform& title = Element(world, "Title", screen, {0.5f, 1.0f}, {0.0f, -330.0f}, {1000, 260});
-  Title(world, title, "Drink Mix", 170.0f);
+  RectTransform& title = Element(world, "Title", screen, {0.5f, 1.0f}, {0.0f, -190.0f}, {1000, 260});
+  RectTransform& drop = Stretched(world, "TitleDrop", title);
+  drop.SetOffsets({0.0f, -8.0f}, {0.0f, -8.0f});
+  Label(world, drop, "Drink Mix", 170.0f, kPeachShade);
+  Label(world, title, "Drink Mix", 170.0f, kPlum);
   // A served cup wearing the skin in use is the hero picture.
-  Picture(world, "Cup", screen, kCentre, {0.0f, 260.0f}, {320, 400}, "Cup/Body").raycastTarget = false;
-  Picture(world, "Lid", screen, kCentre, {0.0f, 500.0f}, {336, 192}, "CupHead/0").raycastTarget = false;
-  RectTransform& level = Element(world, "Level", screen, kCentre, {0.0f, -60.0f}, {520, 120});
+  Picture(world, "Cup", screen, kCentre, {0.0f, 160.0f}, {320, 400}, "Cup/Body").raycastTarget = false;
+  engine::ui::Image& lid = Picture(world, "Lid", screen, kCentre, {0.0f, 400.0f}, {336, 192}, "CupHead/0");
+  lid.raycastTarget = false;
+  menu.lidImg = lid;
+  RectTransform& level = Element(world, "Level", screen, kCentre, {0.0f, -120.0f}, {520, 120});
   Picture(world, "LevelCard", level, kCentre, {0.0f, 0.0f}, {460, 120}, "UI/Panel", true).raycastTarget =
       false;
   menu.levelTxt = Label(world, level, "Level", 70.0f, kPlum);
   engine::ui::Image& play =
-      Picture(world, "Play", screen, kCentre, {0.0f, -280.0f}, {560, 190}, "UI/ButtonGreen", true);
+      Picture(world, "Play", screen, kCentre, {0.0f, -330.0f}, {560, 190}, "UI/ButtonGreen", true);
   Title(world, play.transform(), "Play", 96.0f);
   auto& playButton = play.gameObject().AddComponent<AnimatedButton>();
   playButton.tf = play.transform();
   (void)playButton.onClick().AddListener(menu, [&menu] { menu.PressedPlayBtn(); });
-  AnimatedButton& shop = RoundButton(world, "Shop", screen, {-300.0f, -600.0f}, kPeach, "Icons/Shop", "Cups");
+  AnimatedButton& shop = RoundButton(world, "Shop", screen, {-300.0f, -620.0f}, kPeach, "Icons/Shop", "Cups");
   (void)shop.onClick().AddListener(menu, [&menu] { menu.PressedSkinBtn(); });
   engine::ui::Image& badge =
       Picture(world, "Notice", shop.transform(), {1.0f, 1.0f}, {-20.0f, -20.0f}, {70, 70}, "UI/ButtonRound");
@@ -70,9 +76,9 @@ void BuildMainMenu(engine::GameObject& root) {
   Label(world, mark, "!", 56.0f, kWhite);
   menu.noticeSkin = badge.gameObject();
   AnimatedButton& settings =
-      RoundButton(world, "Settings", screen, {0.0f, -600.0f}, kMint, "Icons/Settings", "Settings");
+      RoundButton(world, "Settings", screen, {0.0f, -620.0f}, kMint, "Icons/Settings", "Settings");
   (void)settings.onClick().AddListener(menu, [&menu] { menu.PressedSettingBtn(); });
-  AnimatedButton& gift = RoundButton(world, "Gift", screen, {300.0f, -600.0f}, kYellow, "Icons/Gift", "Gift");
+  AnimatedButton& gift = RoundButton(world, "Gift", screen, {300.0f, -620.0f}, kYellow, "Icons/Gift", "Gift");
   (void)gift.onClick().AddListener(menu, [&menu] { menu.PressedGiftBtn(); });
 }
 

@@ -19,9 +19,11 @@ using namespace ui_build;
 using engine::RectTransform;
 
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
-constexpr glm::vec2 kCardSize{900.0f, 1480.0f};
-constexpr float kFirstRowY = 420.0f;  // from the card's centre
-constexpr float kRowStep = 180.0f;
+constexpr glm::vec2 kCardSize{900.0f, 1320.0f};
+// Low enough that the wallet, drawn over every screen at the top right, stays clear of the dialog.
+constexpr glm::vec2 kCardPlace{0.0f, -220.0f};
+constexpr float kFirstRowY = 370.0f;  // from the card's centre
+constexpr float kRowStep = 160.0f;
 constexpr glm::vec4 kMint{0.62f, 0.886f, 0.784f, 1.0f};
 
 struct Row {
@@ -91,12 +93,12 @@ void RegisterSettingMenuTemplate(engine::Resources& resources) {
     RectOf(shade.gameObject()).SetAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
     RectOf(shade.gameObject()).SetOffsets(glm::vec2(0.0f), glm::vec2(0.0f));
     engine::ui::Image& card =
-        Picture(world, "Board", root.transform(), kCentre, {0, 0}, kCardSize, "UI/Panel", true);
+        Picture(world, "Board", root.transform(), kCentre, kCardPlace, kCardSize, "UI/Panel", true);
     menu.backdrop = shade;
     menu.body = card.transform();
     RectTransform& cardRect = RectOf(card.gameObject());
-    RectTransform& heading = Element(world, "Title", cardRect, {0.5f, 1.0f}, {0.0f, -120.0f}, {760, 150});
-    Title(world, heading, "Settings", 96.0f);
+    RectTransform& heading = Element(world, "Title", cardRect, {0.5f, 1.0f}, {0.0f, -100.0f}, {760, 150});
+    Label(world, heading, "Settings", 96.0f, kPlum);
     for (std::size_t i = 0; i < kRows.size(); ++i)
       AddRow(world, cardRect, menu, kRows[i], kFirstRowY - kRowStep * static_cast<float>(i));
     engine::ui::Image& close =
