@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "support/temp_folder.h"
 

@@ -43,7 +43,9 @@ std::string WeekdayAndTime(Clock::time_point moment) {
 class RecordingDesktop final : public sdk::DesktopNotifier {
  public:
   explicit RecordingDesktop(std::vector<std::string>& shown) : shown_(shown) {}
-  void Show(const std::string& title, const std::string& text) override { shown_.push_back(title + " | " + text); }
+  void Show(const std::string& title, const std::string& text) override {
+    shown_.push_back(title + " | " + text);
+  }
 
  private:
   std::vector<std::string>& shown_;
@@ -83,9 +85,9 @@ class RemindersTest : public testing_support::WorldTest {
 TEST_F(RemindersTest, EveryStartReplacesTheFourRemindersCountingFromIt) {
   // 2 March 2026 is a Monday.
   const sdk::LocalNotifications& monday = Start(LocalTime(2026, 3, 2, 10));
-  const std::vector<std::string> fromMonday = {
-      "Tue 10:00 New day <3", "Wed 10:00 Are you bored? :((((", "Thu 10:00 Wanna look even cooler? 😎;P",
-      "Sat 10:00 Have you heard of the skin? :D"};
+  const std::vector<std::string> fromMonday = {"Tue 10:00 New day <3", "Wed 10:00 Are you bored? :((((",
+                                               "Thu 10:00 Wanna look even cooler? 😎;P",
+                                               "Sat 10:00 Have you heard of the skin? :D"};
   EXPECT_EQ(Schedule(monday), fromMonday);
   EXPECT_EQ(monday.Pending().front().channelId, "message_channel_id");
   EXPECT_EQ(monday.Pending().front().largeIcon, "icon_0");
@@ -94,16 +96,18 @@ TEST_F(RemindersTest, EveryStartReplacesTheFourRemindersCountingFromIt) {
   EXPECT_EQ(StoredNotifications::ReadPending(kept).size(), 4u) << "the schedule is in the save";
 
   const sdk::LocalNotifications& tuesday = Start(LocalTime(2026, 3, 3, 9));
-  EXPECT_EQ(Schedule(tuesday), (std::vector<std::string>{"Wed 09:00 New day <3", "Thu 09:00 Are you bored? :((((",
-                                                          "Fri 09:00 Wanna look even cooler? 😎;P",
-                                                          "Sun 09:00 Have you heard of the skin? :D"}))
+  EXPECT_EQ(Schedule(tuesday),
+            (std::vector<std::string>{"Wed 09:00 New day <3", "Thu 09:00 Are you bored? :((((",
+                                      "Fri 09:00 Wanna look even cooler? 😎;P",
+                                      "Sun 09:00 Have you heard of the skin? :D"}))
       << "replaced, never added to";
 }
 
 TEST_F(RemindersTest, AReminderThatFallsDueWhileTheGameRunsIsShownOnceAndDropped) {
   sdk::LocalNotifications& service = Start(LocalTime(2026, 3, 2, 10));
   std::vector<std::string> heard;
-  service.OnNotificationReceived([&heard](const sdk::LocalNotification& received) { heard.push_back(received.title); });
+  service.OnNotificationReceived(
+      [&heard](const sdk::LocalNotification& received) { heard.push_back(received.title); });
   now = LocalTime(2026, 3, 3, 9);
   RunFrames(3);
   EXPECT_TRUE(desktop.empty()) << "not due before Tuesday 10:00";
@@ -113,7 +117,8 @@ TEST_F(RemindersTest, AReminderThatFallsDueWhileTheGameRunsIsShownOnceAndDropped
   EXPECT_EQ(heard, (std::vector<std::string>{"New day <3"}));
   EXPECT_EQ(service.Pending().size(), 3u);
   const engine::Prefs kept(folder / "progress.db");
-  EXPECT_EQ(StoredNotifications::ReadPending(kept).size(), 3u) << "a shown reminder is gone from the save too";
+  EXPECT_EQ(StoredNotifications::ReadPending(kept).size(), 3u)
+      << "a shown reminder is gone from the save too";
 }
 
 TEST_F(RemindersTest, ADamagedScheduleIsDroppedAndTheStartSchedulesAfresh) {

@@ -35,7 +35,9 @@ TEST_P(ReducedMotionTest, PopupsStandAtFullSizeAtOnceAndOpenAndCloseOnTheSameTim
   engine::GameObject& popup = world->CreateUiObject("Popup");
   engine::GameObject& body = world->CreateUiObject("Body", &popup.transform());
   int openedAtFrame = -1;
-  dm::popup_motion::Open(nullptr, body.transform()).OnComplete(popup, [&] { openedAtFrame = world->time().frameCount; });
+  dm::popup_motion::Open(nullptr, body.transform()).OnComplete(popup, [&] {
+    openedAtFrame = world->time().frameCount;
+  });
   const int start = world->time().frameCount;
   std::vector<float> scales;
   for (int frame = 0; frame < 40; ++frame) {
@@ -95,6 +97,8 @@ TEST_P(ReducedMotionTest, CoinsAreBookedOnTheSameTimesAndOnlyMoveWithoutReducedM
 }
 
 INSTANTIATE_TEST_SUITE_P(Motion, ReducedMotionTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& motion) { return motion.param ? "Reduced" : "Full"; });
+                         [](const testing::TestParamInfo<bool>& motion) {
+                           return motion.param ? "Reduced" : "Full";
+                         });
 
 }  // namespace
