@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libbox2d-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
-  libcurl4-openssl-dev libspdlog-dev libcli11-dev libstb-dev
+  libcurl4-openssl-dev libspdlog-dev libcli11-dev libstb-dev libnotify-dev
   librsvg2-bin fonts-comfortaa
   xvfb xdotool
   libgtest-dev libgmock-dev libbenchmark-dev

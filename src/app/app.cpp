@@ -4,8 +4,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <vector>
 
 #include "app/customer_showcase.h"
 #include "app/fluid_scene.h"
@@ -40,7 +43,10 @@
 #include "monetisation/analytics_manager.h"
 #include "monetisation/torvane_bridge.h"
 #include "sdk/analytics/sqlite_analytics_log.h"
+#include "sdk/notifications/libnotify_desktop.h"
+#include "sdk/notifications/stored_notifications.h"
 #include "sdk/remote_config/http_remote_values.h"
+#include "ui/meta/mobile_notification_manager.h"
 
 #ifndef DM_VERSION
 #define DM_VERSION "0.0.0"
@@ -49,6 +55,19 @@
 namespace dm::app {
 namespace {
 constexpr double kFixedFrame = 1.0 / 60.0;
+
+int PrintNotifications(const std::vector<sdk::LocalNotification>& pending) {
+  if (pending.empty()) std::printf("no reminders are scheduled\n");
+  for (const sdk::LocalNotification& reminder : pending) {
+    const std::time_t fire = std::chrono::system_clock::to_time_t(reminder.fireTime);
+    std::tm local{};
+    localtime_r(&fire, &local);
+    char when[40];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M %a", &local);
+    std::printf("%s  %s | %s\n", when, reminder.title.c_str(), reminder.text.c_str());
+  }
+  return EXIT_SUCCESS;
+}
 
 void PrintLevelResult(int level, float result) {
   std::printf("level %d result %.1f\n", level, static_cast<double>(result));
@@ -134,6 +153,9 @@ void App::OpenServices() {
   remoteDef.keptKeys = RemoteConfig::RemoteKeys();
   remoteDef.address = settings.remoteConfigAddress;
   remoteValues = &world->AddService(std::make_unique<sdk::HttpRemoteValues>(remoteDef));
+  notifications =
+      &services.Add(std::unique_ptr<sdk::LocalNotifications>(std::make_unique<sdk::StoredNotifications>(
+          *world->prefs(), options.listNotifications ? nullptr : sdk::LibnotifyDesktop::Open("Drink Mix"))));
   RegisterSoundTemplates(world->resources());
   RegisterGameTemplates(world->resources(), assetsDir);
 }
@@ -162,6 +184,9 @@ void App::RegisterScenes() {
     scene.KeepAcrossScenes(bridgeObject);
     bridgeObject.SetActive(true);
     AddGameManager(scene, catalogDir);
+    engine::GameObject& reminders = scene.CreateObject("MobileNotificationManager");
+    reminders.AddComponent<MobileNotificationManager>();
+    scene.KeepAcrossScenes(reminders);
     // Logging is on at this point only when the command line asked for it.
     BuildLoadingScreen(scene, LoadingSceneDef{engine::log::IsEnabled()});
   });
@@ -265,6 +290,7 @@ void App::WriteKeyScreenshot() {
 }
 
 int App::Run() {
+  if (options.listNotifications) return PrintNotifications(notifications->Pending());
   if (options.render && !window) {
     failure = "cannot open a " + std::to_string(options.width) + "x" + std::to_string(options.height) +
               " window with OpenGL 3.3 (try a smaller --size, or --no-render)";

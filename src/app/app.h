@@ -28,6 +28,7 @@ class EventSystem;
 namespace sdk {
 class SqliteAnalyticsLog;
 class HttpRemoteValues;
+class LocalNotifications;
 }  // namespace sdk
 
 namespace dm::app {
@@ -73,6 +74,7 @@ class App {
       nullptr;  ///< frame-rate target and screen sleep, set at start-up
   sdk::SqliteAnalyticsLog* analyticsLog = nullptr;
   sdk::HttpRemoteValues* remoteValues = nullptr;
+  sdk::LocalNotifications* notifications = nullptr;  ///< the reminders, kept in the save
   bool spaceShotRequested = false;
   bool levelRunFinished = false;
   bool levelRunFailed = false;

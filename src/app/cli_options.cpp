@@ -106,6 +106,8 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
   cli.add_flag("--no-render", noRender, "open no window and draw nothing (screenshots are skipped)");
   cli.add_flag("--autoplay", options.autoplay,
                "play the current level through the screen's buttons and stop after its result");
+  cli.add_flag("--list-notifications", options.listNotifications,
+               "print the reminders scheduled in the save and stop");
   cli.add_flag("--log", options.log, "turn diagnostic logging on");
   bool offline = false;
   bool online = false;
@@ -134,7 +136,8 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
     return cli.exit(error);
   }
   if (options.headless) options.fixedDt = true;
-  options.render = !noRender;
+  options.render = !noRender && !options.listNotifications;
+  if (options.listNotifications) options.headless = true;  // no window, no sound card
   if (offline) options.reachability = engine::NetworkReachability::NotReachable;
   if (online) options.reachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
   return std::nullopt;

@@ -15,13 +15,16 @@
 #include "engine/scene/world.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "fluid/fluxon_spawner.h"
 #include "level/ingame_manager.h"
 #include "support/temp_folder.h"
 #include "ui/controls/animated_pointer.h"
 #include "ui/screens/bubble_btn_ui.h"
+#include "ui/screens/daily_bonus_menu.h"
 #include "ui/screens/ingame_menu.h"
 #include "ui/screens/placeholder_menu.h"
+#include "ui/screens/setting_menu.h"
 #include "ui/screens/ui_manager.h"
 
 namespace {
@@ -67,7 +70,7 @@ class GameScreens : public ::testing::Test {
   // card, which is closed here so the buttons can be reached.
   void ShowAgain(IngameMenu& menu) {
     menu.Show();
-    dm::PlaceholderMenu* bonus = dm::UIManager::Instance().dailyBonusMenu.Get();
+    dm::DailyBonusMenu* bonus = dm::UIManager::Instance().dailyBonusMenu.Get();
     ASSERT_TRUE(bonus && bonus->gameObject().activeSelf()) << "the daily bonus is offered";
     bonus->Hide();
     RunFrames(20);
@@ -257,6 +260,97 @@ TEST(ScreenAutoPlayerMix, SharesOfTheButtonColoursThatMixToTheTargetPicture) {
   const std::vector<float> one = ScreenAutoPlayer::MixShares({{0.2f, 0.4f, 0.6f, 1}}, {0.9f, 0.9f, 0.9f, 1});
   EXPECT_EQ(one, std::vector<float>{1.0f}) << "a single colour takes the whole pour";
   EXPECT_TRUE(ScreenAutoPlayer::MixShares({}, glm::vec4(1.0f)).empty());
+}
+
+// With "tap to pour" a tap starts the pour and the next tap ends it; tapping another colour switches to
+// it, and a hidden or locked button still ends its pour.
+TEST_F(GameScreens, TapToPourPoursFromOneTapToTheNext) {
+  dm::UserConfig::Instance().SetTapToPour(true);
+  IngameMenu& menu = StartOn(3);  // two colours
+  ShowAgain(menu);
+  const auto tap = [this](glm::vec2 at) {
+    Pointer(at, engine::PointerAction::Down);
+    Pointer(at, engine::PointerAction::Up);
+  };
+  const glm::vec2 first = CentreOf(Button(menu, 0));
+  const glm::vec2 second = CentreOf(Button(menu, 1));
+  tap(first);
+  RunFrames(30);
+  EXPECT_TRUE(Spawner().IsSpawning()) << "the finger is up, the pour goes on";
+  EXPECT_EQ(Spawner().id(), Button(menu, 0).ID);
+  tap(second);
+  EXPECT_TRUE(Spawner().IsSpawning());
+  EXPECT_EQ(Spawner().id(), Button(menu, 1).ID) << "a tap on another colour switches to it";
+  EXPECT_FALSE(Button(menu, 0).IsHeld());
+  tap(second);
+  EXPECT_FALSE(Spawner().IsSpawning()) << "the second tap stops it";
+
+  const struct {
+    const char* what;
+    void (*act)(IngameMenu&);
+  } endings[] = {
+      {"screen hidden", [](IngameMenu& shown) { shown.Hide(); }},
+      {"button locked", [](IngameMenu& shown) { Button(shown, 0).pointer->interactable = false; }},
+      {"settings opened", [](IngameMenu&) { dm::UIManager::Instance().ShowSettingMenu(); }},
+  };
+  for (const auto& ending : endings) {
+    SCOPED_TRACE(ending.what);
+    ShowAgain(menu);
+    tap(CentreOf(Button(menu, 0)));
+    ASSERT_TRUE(Spawner().IsSpawning());
+    ending.act(menu);
+    RunFrames(1);
+    EXPECT_FALSE(Spawner().IsSpawning());
+    Button(menu, 0).pointer->interactable = true;
+    if (dm::SettingMenu* settings = dm::UIManager::Instance().settingMenu.Get()) settings->Hide();
+    RunFrames(20);
+  }
+}
+
+// Reached with the pointer: the settings button, then the colour-symbols switch; every colour button and
+// the order card then carry the same distinct symbols, and the switch takes them away again.
+TEST_F(GameScreens, TheColourSymbolsSwitchMarksTheButtonsAndTheOrderAtOnce) {
+  IngameMenu& menu = StartOn(10);  // two colours and two toppings
+  const auto click = [this](const engine::Transform& part) {
+    Pointer(CentreOf(part), engine::PointerAction::Down);
+    Pointer(CentreOf(part), engine::PointerAction::Up);
+  };
+  const auto shownSymbols = [&menu] {
+    std::vector<std::string> sprites;
+    for (std::size_t i = 0; i < menu.bubbleBtns.size(); ++i) {
+      const engine::ui::Image& symbol = *Button(menu, static_cast<int>(i)).symbolImg;
+      sprites.push_back(symbol.gameObject().activeSelf() ? symbol.spritePath() : "-");
+    }
+    return sprites;
+  };
+  const auto orderSymbols = [&menu] {
+    std::vector<std::string> sprites;
+    for (const auto& symbol : menu.targetSymbolImgs)
+      if (symbol->gameObject().activeSelf()) sprites.push_back(symbol->spritePath());
+    return sprites;
+  };
+  EXPECT_EQ(shownSymbols(), (std::vector<std::string>{"-", "-", "-", "-"})) << "off by default";
+  const engine::Transform* settingsButton = menu.transform().Find("Settings");
+  ASSERT_NE(settingsButton, nullptr);
+  click(*settingsButton);
+  RunFrames(40);
+  dm::SettingMenu* settings = dm::UIManager::Instance().settingMenu.Get();
+  ASSERT_TRUE(settings && settings->gameObject().activeSelf()) << "the settings button opens the popup";
+  const engine::Transform* aidSwitch = settings->transform().Find("Board/ColorBlind/Switch");
+  ASSERT_NE(aidSwitch, nullptr);
+  click(*aidSwitch);
+  EXPECT_TRUE(dm::UserConfig::Instance().ColorBlindAid());
+  const std::vector<std::string> marked = shownSymbols();
+  ASSERT_EQ(marked.size(), 4u);
+  EXPECT_NE(marked[0], "-");
+  EXPECT_NE(marked[1], "-");
+  EXPECT_NE(marked[0], marked[1]) << "two colours, two symbols";
+  EXPECT_EQ(marked[2], "-") << "toppings carry their own pictures";
+  EXPECT_EQ(marked[3], "-");
+  EXPECT_EQ(orderSymbols(), (std::vector<std::string>{marked[0], marked[1]})) << "the order shows the same";
+  click(*aidSwitch);
+  EXPECT_EQ(shownSymbols(), (std::vector<std::string>{"-", "-", "-", "-"}));
+  EXPECT_TRUE(orderSymbols().empty());
 }
 
 }  // namespace

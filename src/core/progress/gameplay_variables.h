@@ -11,6 +11,10 @@ struct GameplayVariables {
   static constexpr std::string_view sound = "sound";
   static constexpr std::string_view music = "music";
   static constexpr std::string_view vibrate = "vibrate";
+  /// Accessibility settings, kept beside the sound switches.
+  static constexpr std::string_view colorBlindAid = "colorBlindAid";
+  static constexpr std::string_view tapToPour = "tapToPour";
+  static constexpr std::string_view reducedMotion = "reducedMotion";
   static constexpr std::string_view rate = "rate";
   static constexpr std::string_view hasAds = "hasAds";
   static constexpr std::string_view canShowStarterPack = "canShowStarterPack";

@@ -30,6 +30,9 @@ void UserConfig::Init() {
   sound_ = LoadBool(Keys::sound, sound_);
   music_ = LoadBool(Keys::music, music_);
   vibrate_ = LoadBool(Keys::vibrate, vibrate_);
+  colorBlindAid_ = LoadBool(Keys::colorBlindAid, colorBlindAid_);
+  tapToPour_ = LoadBool(Keys::tapToPour, tapToPour_);
+  reducedMotion_ = LoadBool(Keys::reducedMotion, reducedMotion_);
   rate_ = LoadBool(Keys::rate, rate_);
   hasAds_ = LoadBool(Keys::hasAds, hasAds_);
   canShowStarterPack_ = LoadBool(Keys::canShowStarterPack, canShowStarterPack_);
@@ -69,6 +72,15 @@ void UserConfig::SetMusic(bool value) {
 }
 void UserConfig::SetVibrate(bool value) {
   StoreBool(Keys::vibrate, vibrate_, value);
+}
+void UserConfig::SetColorBlindAid(bool value) {
+  StoreBool(Keys::colorBlindAid, colorBlindAid_, value);
+}
+void UserConfig::SetTapToPour(bool value) {
+  StoreBool(Keys::tapToPour, tapToPour_, value);
+}
+void UserConfig::SetReducedMotion(bool value) {
+  StoreBool(Keys::reducedMotion, reducedMotion_, value);
 }
 void UserConfig::SetRate(bool value) {
   StoreBool(Keys::rate, rate_, value);

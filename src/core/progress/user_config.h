@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/catalog/info_item.h"
@@ -51,6 +52,12 @@ class UserConfig {
   void SetMusic(bool value);
   [[nodiscard]] bool Vibrate() const { return vibrate_; }  ///< vibration switch
   void SetVibrate(bool value);
+  [[nodiscard]] bool ColorBlindAid() const { return colorBlindAid_; }  ///< symbols beside the colours
+  void SetColorBlindAid(bool value);
+  [[nodiscard]] bool TapToPour() const { return tapToPour_; }  ///< a tap starts a pour, a second tap stops it
+  void SetTapToPour(bool value);
+  [[nodiscard]] bool ReducedMotion() const { return reducedMotion_; }  ///< popups and coins appear in place
+  void SetReducedMotion(bool value);
   [[nodiscard]] bool Rate() const { return rate_; }  ///< the player pressed the rating button
   void SetRate(bool value);
   [[nodiscard]] bool HasAds() const { return hasAds_; }  ///< ads are shown while true
@@ -102,6 +109,8 @@ class UserConfig {
   [[nodiscard]] std::chrono::year_month_day Today() const;
   /// Records a daily-bonus claim made on `today` (stored as that day's midnight).
   void StoreLastDailyClaim(std::chrono::year_month_day today);
+  /// Replaces the wall clock the daily bonus reads (tests, a shifted clock); empty: the system clock.
+  void SetClock(std::function<std::chrono::system_clock::time_point()> now) { links_.now = std::move(now); }
 
   int amountPlay = 0;  ///< in-level screen showings this run; never stored
 
@@ -123,6 +132,9 @@ class UserConfig {
   bool sound_ = true;
   bool music_ = true;
   bool vibrate_ = true;
+  bool colorBlindAid_ = false;
+  bool tapToPour_ = false;
+  bool reducedMotion_ = false;
   bool rate_ = false;
   bool hasAds_ = true;
   bool canShowStarterPack_ = true;

@@ -49,33 +49,53 @@ void BubbleBtnUI::OnStartTopping(int toppingId, dm::eTypeTopping kind) {
                               std::to_string(toppingId));
   if (engine::GameObject* bubble = bubbleObj.Get()) bubble->SetActive(false);
   if (engine::ui::Image* icon = iconImg.Get()) icon->SetColor(glm::vec4(1.0f));
+  SetSymbol("");
 }
 
 void BubbleBtnUI::OnPointDownBubbleBtn() {
   IngameMenu* screen = menu.Get();
-  if (held || !screen) return;
+  if (!screen) return;
+  if (held) {
+    if (tapPour) EndPour();  // the second tap
+    return;
+  }
   const int level = UserConfig::Instance().CurLevel();
   const int step = screen->stateTut;
   if ((level == 1 && step == 0) || (level == 3 && step == 0 && ID == 1) ||
       (level == 3 && step == 1 && ID == 2))
     screen->SetStateTutorial(false, glm::vec2(0.0f));
+  tapPour = UserConfig::Instance().TapToPour();
+  // One tapped pour at a time: tapping another colour switches to it.
+  if (tapPour) screen->EndTapPours(isTopping);
   held = true;
   screen->BeginHold(*this);
 }
 
 void BubbleBtnUI::OnPointUpBubbleBtn() {
+  if (!tapPour) EndPour();
+}
+
+void BubbleBtnUI::EndPour() {
   if (!held) return;
   held = false;
+  tapPour = false;
   if (IngameMenu* screen = menu.Get()) screen->EndHold(*this);
+}
+
+void BubbleBtnUI::SetSymbol(const std::string& sprite) {
+  engine::ui::Image* symbol = symbolImg.Get();
+  if (!symbol) return;
+  symbol->gameObject().SetActive(!sprite.empty());
+  if (!sprite.empty()) symbol->SetSprite(sprite);
 }
 
 void BubbleBtnUI::Update() {
   const AnimatedPointer* control = pointer.Get();
-  if (held && control && !control->interactable) OnPointUpBubbleBtn();
+  if (held && control && !control->interactable) EndPour();
 }
 
 void BubbleBtnUI::OnDisable() {
-  OnPointUpBubbleBtn();
+  EndPour();
 }
 
 }  // namespace dm

@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "engine/tween/tweens.h"
+#include "ui/screens/popup_motion.h"
 
 namespace dm {
 namespace {
@@ -58,17 +59,20 @@ void EconomyMenu::FlyCoin(int index, glm::vec2 origin, int coinAdd, const engine
   const float x = random.Range(origin.x - kSpreadX, origin.x + kSpreadX);
   const float y = random.Range(origin.y - kSpreadY, origin.y + kSpreadY);
   coin.transform().SetPosition({x, y, transform().position().z});
-  coin.transform().SetLocalScale(glm::vec3(0.0f));
+  // Reduced motion: the coins stand where they were earned and go as they would have landed, so the
+  // booking and the callback keep their times.
+  const bool still = popup_motion::ReducedMotion(world());
+  coin.transform().SetLocalScale(glm::vec3(still ? 1.0f : 0.0f));
   coin.SetName(std::to_string(index + 1));
   const engine::Ref<engine::GameObject> coinRef(coin);
   engine::tween::Scale(coin.transform(), 1.0f, kPopSeconds)
-      .SetEase(engine::Ease::OutBack)
+      .SetEase(still ? engine::Ease::Linear : engine::Ease::OutBack)
       .SetDelay(index * kPopStagger)
-      .OnComplete(*this, [this, coinRef, index, coinAdd, callback] {
+      .OnComplete(*this, [this, coinRef, index, coinAdd, callback, still] {
         engine::GameObject* flying = coinRef.Get();
         engine::Transform* icon = coinImg.Get();
         if (!flying) return;
-        const glm::vec3 target = icon ? icon->position() : flying->transform().position();
+        const glm::vec3 target = icon && !still ? icon->position() : flying->transform().position();
         engine::tween::Move(flying->transform(), target, kFlySeconds)
             .SetDelay(kFlyDelay)
             .OnComplete(*this, [this, coinRef, index, coinAdd, callback] {

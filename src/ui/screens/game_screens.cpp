@@ -13,6 +13,7 @@
 #include "ui/controls/animated_button.h"
 #include "ui/meta/canvas_adapter.h"
 #include "ui/screens/ingame_menu.h"
+#include "ui/screens/meta_templates.h"
 #include "ui/screens/screen_templates.h"
 #include "ui/screens/ui_build.h"
 #include "ui/screens/ui_manager.h"
@@ -33,7 +34,9 @@ constexpr glm::vec2 kRoundButton{160.0f, 160.0f};
 constexpr float kBoardScale = 1.6f;
 constexpr int kPopupCanvasOrder = 10;
 constexpr int kPooledBubbleButtons = 8;  // the most colours and toppings a level offers is 7
-constexpr int kPooledLevelIcons = 12;    // the longest run of one theme and the next theme's first level
+constexpr int kPooledLevelIcons = 12;
+constexpr int kTargetSymbols = 4;  // a recipe has at most three colours    // the longest run of one theme
+                                   // and the next theme's first level
 
 constexpr glm::vec4 kMint{0.62f, 0.886f, 0.784f, 1.0f};
 constexpr glm::vec4 kGreen{0.45f, 0.82f, 0.45f, 1.0f};
@@ -110,6 +113,18 @@ void AddTarget(engine::World& world, RectTransform& screen, IngameMenu& menu) {
       Picture(world, "ToppingBottom", glass.transform(), kCentre, {-40.0f, -52.0f}, {100, 100}, "");
   bottom.raycastTarget = false;
   menu.toppingBottom = bottom;
+  // The colour-blind aid: one symbol per recipe colour along the card's foot.
+  RectTransform& symbols = Element(world, "Symbols", card.transform(), {0.5f, 0.0f}, {0.0f, 8.0f}, {240, 72});
+  auto& row = symbols.gameObject().AddComponent<engine::ui::HorizontalLayoutGroup>();
+  row.spacing = 6.0f;
+  row.childAlignment = engine::ui::Alignment::MiddleCenter;
+  row.childForceExpandWidth = false;
+  for (int i = 0; i < kTargetSymbols; ++i) {
+    engine::ui::Image& symbol = Picture(world, "Symbol", symbols, kCentre, {0.0f, 0.0f}, {72, 72}, "");
+    symbol.raycastTarget = false;
+    symbol.gameObject().SetActive(false);
+    menu.targetSymbolImgs.emplace_back(symbol);
+  }
 }
 
 void AddPlayControls(engine::World& world, RectTransform& screen, IngameMenu& menu) {
@@ -186,6 +201,7 @@ UIManager& BuildGameScreens(engine::World& world) {
   AddPlayControls(world, menuRect, menu);
   AddCornerButtons(world, menuRect, menu);
   AddSticker(world, menuRect, menu);
+  PlaceMainMenu(world.resources(), screens, menuRect);
   if (IngameManager* run = IngameManager::Existing()) run->ingameMenu.Bind(menu);
 
   engine::GameObject& holder = world.CreateObject("UIManager");

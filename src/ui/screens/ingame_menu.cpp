@@ -122,6 +122,7 @@ void IngameMenu::LoadBubbleBtn() {
     grid->startAxis =
         bubbleBtns.size() % 2 == 0 ? engine::ui::GridAxis::Vertical : engine::ui::GridAxis::Horizontal;
   }
+  ApplyColourAid();
 }
 
 void IngameMenu::LoadTargetLevel() {

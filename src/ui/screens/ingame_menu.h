@@ -52,6 +52,8 @@ class IngameMenu final : public UIMenu, public InLevelScreen {
   engine::Ref<engine::ui::Image> toppingTop;
   engine::Ref<engine::ui::Image> toppingBottom;
   engine::Ref<engine::ui::Image> waterImg;
+  /// The colour-blind aid on the order card: the symbol of each recipe colour, in recipe order.
+  std::vector<engine::Ref<engine::ui::Image>> targetSymbolImgs;
   // Bubble buttons
   engine::Ref<engine::RectTransform> bubbleParent;
   const engine::Template* bubbleBtnUITemplate = nullptr;
@@ -101,6 +103,11 @@ class IngameMenu final : public UIMenu, public InLevelScreen {
   /// Pairs overlapping presses: a pour or topping drop stops when the last button of its kind lifts.
   void BeginHold(const BubbleBtnUI& button);
   void EndHold(const BubbleBtnUI& button);
+  /// Ends every pour (or, for toppings, drop) that a tap started.
+  void EndTapPours(bool toppings);
+  /// Shows or hides the colour-blind aid's symbols on the colour buttons and the order card, as the
+  /// setting says now.
+  void ApplyColourAid();
 
   void Start() override;
 

@@ -6,6 +6,8 @@
 
 namespace engine {
 class Transform;
+class Tween;
+class World;
 namespace ui {
 class Image;
 }
@@ -20,11 +22,22 @@ inline constexpr double kBodyInSeconds = 0.5;
 inline constexpr double kBackdropOutSeconds = 0.1;
 inline constexpr double kBodyOutSeconds = 0.25;
 
-/// Backdrop fades from clear to 0.85 over 0.25 s while the body grows from 0 to 1 over 0.5 s (out-back).
-/// `backdrop` may be null.
-void Open(engine::ui::Image* backdrop, engine::Transform& body);
-/// Backdrop fades out over 0.1 s, the body shrinks to 0 over 0.25 s (in-back); `onClosed` then runs
-/// while `owner` lives.
+/// How long the opening takes; a popup with a quicker opening passes its own.
+struct OpenTiming {
+  double backdropSeconds = kBackdropInSeconds;
+  double bodySeconds = kBodyInSeconds;
+};
+
+/// Whether the player asked for reduced motion: popups and coins then appear in place, on the same
+/// timings. False in a world without a store.
+[[nodiscard]] bool ReducedMotion(engine::World& world);
+
+/// Backdrop fades from clear to 0.85 while the body grows from 0 to 1 (out-back); with reduced motion
+/// the body stands at full size at once. Returns the body's tween, which completes when the opening
+/// ends either way. `backdrop` may be null.
+engine::Tween& Open(engine::ui::Image* backdrop, engine::Transform& body, OpenTiming timing = {});
+/// Backdrop fades out over 0.1 s, the body shrinks to 0 over 0.25 s (in-back; with reduced motion it is
+/// gone at once); `onClosed` then runs while `owner` lives.
 void Close(const engine::Object& owner, engine::ui::Image* backdrop, engine::Transform& body,
            std::function<void()> onClosed);
 

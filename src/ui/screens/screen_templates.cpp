@@ -14,6 +14,7 @@
 #include "ui/screens/ads_loading_menu.h"
 #include "ui/screens/bubble_btn_ui.h"
 #include "ui/screens/level_info_ui.h"
+#include "ui/screens/meta_templates.h"
 #include "ui/screens/placeholder_menu.h"
 #include "ui/screens/screen_paths.h"
 #include "ui/screens/ui_build.h"
@@ -82,6 +83,11 @@ void RegisterBubbleBtn(engine::Resources& resources) {
     engine::ui::Image& bubble =
         Picture(world, "Bubble", root.transform(), kCentre, {0.0f, 0.0f}, kBubbleSize, "UI/Bubble");
     bubble.raycastTarget = false;
+    // The colour-blind aid's symbol, on the bubble's upper right where a finger does not cover it.
+    engine::ui::Image& symbol =
+        Picture(world, "Symbol", root.transform(), {1.0f, 1.0f}, {-34.0f, -34.0f}, {84, 84}, "");
+    symbol.raycastTarget = false;
+    symbol.gameObject().SetActive(false);
     auto& control = root.AddComponent<AnimatedPointer>();
     control.tf = root.transform();
     auto& button = root.AddComponent<BubbleBtnUI>();
@@ -90,6 +96,7 @@ void RegisterBubbleBtn(engine::Resources& resources) {
     button.iconImg = icon;
     button.iconRect = RectOf(icon.gameObject());
     button.bubbleObj = bubble.gameObject();
+    button.symbolImg = symbol;
     button.pointer = control;
   });
 }
@@ -110,10 +117,11 @@ void RegisterScreenTemplates(engine::Resources& resources) {
   RegisterStandIn(resources, screen_paths::pathWinMenu, "Level complete");
   RegisterStandIn(resources, screen_paths::pathLoseMenu, "So close!");
   RegisterStandIn(resources, screen_paths::pathResultMenu, "Your drink");
-  RegisterStandIn(resources, screen_paths::pathSettingMenu, "Settings");
+  RegisterSettingMenuTemplate(resources);
   RegisterStandIn(resources, screen_paths::pathHintMenu, "Hint");
   RegisterSkinScreenTemplates(resources);
-  RegisterStandIn(resources, screen_paths::pathDailyBonusMenu, "Daily bonus");
+  RegisterDailyBonusMenuTemplate(resources);
+  RegisterMainMenuTemplate(resources);
   RegisterStandIn(resources, screen_paths::pathRateMenu, "Enjoying the game?");
   RegisterStandIn(resources, screen_paths::pathRewardedAdMenu, "Rewarded ad");
   RegisterBubbleBtn(resources);

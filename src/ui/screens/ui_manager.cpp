@@ -17,10 +17,12 @@
 #include "ui/meta/shop_skin_menu.h"
 #include "ui/meta/try_skin_menu.h"
 #include "ui/screens/ads_loading_menu.h"
+#include "ui/screens/daily_bonus_menu.h"
 #include "ui/screens/ingame_menu.h"
 #include "ui/screens/notice_panel.h"
 #include "ui/screens/placeholder_menu.h"
 #include "ui/screens/screen_paths.h"
+#include "ui/screens/setting_menu.h"
 #include "ui/touch_queries.h"
 
 namespace dm {
@@ -127,7 +129,7 @@ void UIManager::ShowResultMenu() {
   ShowStandIn(resultMenu, screen_paths::pathResultMenu, parentUI1);
 }
 void UIManager::ShowSettingMenu() {
-  ShowStandIn(settingMenu, screen_paths::pathSettingMenu, parentUI1);
+  if (SettingMenu* screen = Obtain(settingMenu, screen_paths::pathSettingMenu, parentUI1)) screen->Show();
 }
 void UIManager::ShowHintMenu() {
   ShowStandIn(hintMenu, screen_paths::pathHintMenu, parentUI1);
@@ -146,7 +148,8 @@ void UIManager::ReactivateScreen(int prevState) {
   if (screen) screen->gameObject().SetActive(true);
 }
 void UIManager::ShowDailyBonusMenu() {
-  ShowStandIn(dailyBonusMenu, screen_paths::pathDailyBonusMenu, parentUI1);
+  if (DailyBonusMenu* screen = Obtain(dailyBonusMenu, screen_paths::pathDailyBonusMenu, parentUI1))
+    screen->Show();
 }
 void UIManager::ShowTrySkinMenu() {
   if (TrySkinMenu* screen = Obtain(trySkinMenu, screen_paths::pathTrySkinMenu, parentUI1)) screen->Show();

@@ -17,6 +17,8 @@ class Transform;
 namespace dm {
 
 class AdsLoadingMenu;
+class DailyBonusMenu;
+class SettingMenu;
 class IngameMenu;
 class NoticePanel;
 class PlaceholderMenu;
@@ -34,12 +36,12 @@ class UIManager final : public Singleton<UIManager>, public EndScreens {
   engine::Ref<PlaceholderMenu> winMenu;
   engine::Ref<PlaceholderMenu> loseMenu;
   engine::Ref<ShopSkinMenu> shopSkinMenu;
-  engine::Ref<PlaceholderMenu> dailyBonusMenu;
+  engine::Ref<DailyBonusMenu> dailyBonusMenu;
   engine::Ref<PlaceholderMenu> rateMenu;
   engine::Ref<TrySkinMenu> trySkinMenu;
   engine::Ref<NoticePanel> noticeMenu;
   engine::Ref<AdsLoadingMenu> adsLoadingMenu;
-  engine::Ref<PlaceholderMenu> settingMenu;
+  engine::Ref<SettingMenu> settingMenu;
   engine::Ref<PlaceholderMenu> hintMenu;
   engine::Ref<PlaceholderMenu> resultMenu;
   engine::Ref<PlaceholderMenu> rewardedAdMenu;

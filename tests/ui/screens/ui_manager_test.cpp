@@ -17,11 +17,13 @@
 #include "support/temp_folder.h"
 #include "support/world_fixture.h"
 #include "ui/screens/ads_loading_menu.h"
+#include "ui/screens/daily_bonus_menu.h"
 #include "ui/screens/ingame_menu.h"
 #include "ui/screens/notice_panel.h"
 #include "ui/screens/notice_panel_template.h"
 #include "ui/screens/placeholder_menu.h"
 #include "ui/screens/screen_templates.h"
+#include "ui/screens/setting_menu.h"
 
 namespace {
 
