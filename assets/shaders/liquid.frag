@@ -1,8 +1,8 @@
 #version 330 core
 // The liquid surface. _MainTex is the low-resolution effect image: soft blobs alpha-blended over
 // transparent black, so its colour is premultiplied by coverage and dividing by coverage gives back the
-// particles' mixed colour. Coverage above the spawner's cut-off is liquid; a band of the edge width above
-// the cut-off is the edge line. Up to ten spawners are told apart by their fill colour: each texel takes the
+// particles' mixed colour. Coverage above the spawner's cut-off is liquid; a band of the edge width inside
+// the outline is the edge line. Up to ten spawners are told apart by their fill colour: each texel takes the
 // parameters of the spawner whose colour is nearest its own. Offsets (gloss, distortion) are in texels of a
 // 128-wide image, so the look does not change with the sample size.
 precision mediump float;
@@ -13,6 +13,9 @@ const float kRefracting = 1.0;
 const float kToon = 2.0;
 const float kGlossy = 3.0;
 const float kRefractGlossy = 4.0;
+const float kLookTexelsPerStroke = 5.0;  // edge width in look texels per unit of the stroke setting
+const float kEdgeShade = 0.62;           // the edge's share of the drink's own brightness
+const float kStrokeTint = 0.15;          // how much of the stroke colour the edge takes
 
 uniform sampler2D _MainTex;
 uniform sampler2D _BackgroundTex;
@@ -77,37 +80,24 @@ vec3 Refracted(vec2 uv, vec2 texel, vec3 color, int spawner) {
   return color * mix(0.78, 1.12, light);
 }
 
-// The liquid's field: the effect image smoothed over about two particles, with its gradient from the same
-// taps. Thresholding the raw image leaves a scallop per particle along the surface and specks wherever the
-// particles part; the smoothed field gives one outline, and its gradient says which way that outline faces.
+// The liquid's field: the effect image arrives smoothed over about two particles (the effect camera smooths
+// it at its own resolution). Thresholding the raw blobs leaves a scallop per particle along the surface and
+// specks wherever the particles part; the smoothed field gives one outline, and its gradient says which
+// way that outline faces.
 struct Field {
   float coverage;
   vec2 gradient;  // per look texel
-  vec3 color;     // the particles' colour mixed over the same taps
+  vec3 color;     // the particles' colour mixed over the smoothing
 };
 
 Field SmoothedField(vec2 uv, vec2 lookTexel) {
-  const float kRing = 1.6;  // look texels: about half the spacing of the game's particles
-  vec4 sum = texture(_MainTex, uv) * 4.0;
-  float weight = 4.0;
-  vec2 moment = vec2(0.0);
-  float spread = 0.0;
-  for (int i = 0; i < 8; ++i) {
-    float angle = float(i) * 0.785398;
-    vec2 inner = vec2(cos(angle), sin(angle)) * kRing;
-    vec2 outer = vec2(cos(angle + 0.392699), sin(angle + 0.392699)) * kRing * 2.0;
-    vec4 innerTap = texture(_MainTex, uv + inner * lookTexel);
-    vec4 outerTap = texture(_MainTex, uv + outer * lookTexel);
-    sum += innerTap * 2.0 + outerTap;
-    weight += 3.0;
-    moment += inner * (innerTap.a * 2.0) + outer * outerTap.a;
-    spread += dot(inner, inner) * 2.0 + dot(outer, outer);
-  }
+  vec4 centre = texture(_MainTex, uv);
+  vec2 dx = vec2(lookTexel.x, 0.0);
+  vec2 dy = vec2(0.0, lookTexel.y);
   Field field;
-  field.coverage = sum.a / weight;
-  // Least squares over the ring taps: the slope of the plane that fits them best.
-  field.gradient = moment * 2.0 / spread;
-  field.color = min(sum.rgb / max(sum.a, 1.0 / 255.0), vec3(1.0));
+  field.coverage = centre.a;
+  field.gradient = 0.5 * vec2(Coverage(uv + dx) - Coverage(uv - dx), Coverage(uv + dy) - Coverage(uv - dy));
+  field.color = min(centre.rgb / max(centre.a, 1.0 / 255.0), vec3(1.0));
   return field;
 }
 
@@ -140,27 +130,31 @@ void main() {
   float cutOff = _cutoffs[spawner];
   float edgeWidth = refracting ? _EdgeWidth : _multipliers[spawner];
   vec4 edgeColor = _fresnels[spawner];
-  // The refracting styles' tint colours the glass rim, by Intensity; the body keeps the particles' colour.
-  if (refracting) {
-    edgeColor.rgb = mix(edgeColor.rgb, _TintColor.rgb, clamp(_multipliers[spawner] * _TintColor.a, 0.0, 1.0));
-  }
 
   // Contours smoothed over about one screen pixel, so the upscaled image stays clean.
   float aa = clamp(fwidth(coverage), 1e-4, 0.05);
   float inside = smoothstep(cutOff - aa, cutOff + aa, coverage);
-  float bodyStart = cutOff + edgeWidth;
-  float edgeToBody = glossy ? smoothstep(cutOff, bodyStart + aa, coverage)
-                            : smoothstep(bodyStart - aa, bodyStart + aa, coverage);
+  // The edge line is a distance in from the outline, not a band of coverage: the smoothed field rises
+  // more gently than the raw blobs, so a coverage band came out twice as wide as the stroke asks.
+  float depth = (coverage - cutOff) / max(length(field.gradient), 1e-3);  // look texels inside
+  float edgeTexels = edgeWidth * kLookTexelsPerStroke;
+  float aaDepth = clamp(fwidth(depth), 0.05, 1.0);
+  float edgeToBody = glossy ? smoothstep(0.0, edgeTexels + aaDepth, depth)
+                            : smoothstep(edgeTexels - aaDepth, edgeTexels + aaDepth, depth);
   vec3 body = color;
   if (refracting) {
     body = Refracted(uv, lookTexel, color, spawner);
   } else if (style == kToon) {
-    float depth = Depth(uv, lookTexel * 2.5);
-    float band = floor(clamp((depth - cutOff) / max(1.0 - cutOff, 1e-3), 0.0, 0.999) * 3.0) / 2.0;
+    float toonDepth = Depth(uv, lookTexel * 2.5);
+    float band = floor(clamp((toonDepth - cutOff) / max(1.0 - cutOff, 1e-3), 0.0, 0.999) * 3.0) / 2.0;
     body = color * mix(0.8, 1.05, band);
   }
-  // The glossy edge is a soft light line: the edge colour lifted towards white.
-  vec4 edge = glossy ? vec4(mix(edgeColor.rgb, vec3(1.0), 0.45), edgeColor.a) : edgeColor;
+  // The edge keeps the drink's own hue: a darker shade of it (a light one when glossy), tinted by the
+  // stroke colour, so a brown drink never gets a blue rim.
+  vec3 ownEdge = mix(color * kEdgeShade, edgeColor.rgb, kStrokeTint);
+  // The refracting styles' tint colours the glass rim, by Intensity; the body keeps the particles' colour.
+  if (refracting) ownEdge = mix(ownEdge, _TintColor.rgb, 0.5 * clamp(_multipliers[spawner] * _TintColor.a, 0.0, 1.0));
+  vec4 edge = vec4(glossy ? mix(ownEdge, vec3(1.0), 0.45) : ownEdge, edgeColor.a);
   vec4 surface = mix(edge, vec4(body, 1.0), edgeToBody);
   if (glossy) {
     float shine = Gloss(field, cutOff, spawner) * edgeToBody;
