@@ -114,15 +114,10 @@ float Gloss(Field field, float cutOff, int spawner) {
   return band * facing;
 }
 
-void main() {
-  vec2 uv = vec2(vUv.x, mix(vUv.y, 1.0 - vUv.y, _FlipTex));
-  vec2 texelSize = vec2(1.0) / vec2(textureSize(_MainTex, 0));
-  vec2 lookTexel = texelSize * float(textureSize(_MainTex, 0).x) / 128.0;
-  Field field = SmoothedField(uv, lookTexel);
+// The drawn surface at one pixel with the parameters of one spawner.
+vec4 Surface(Field field, vec2 uv, vec2 lookTexel, int spawner) {
   float coverage = field.coverage;
   vec3 color = field.color;
-
-  int spawner = NearestSpawner(color);
   float style = useMultipleStylesPerScene > 0.5 ? _styles[spawner] : _toon;
   style = floor(style + 0.5);
   bool refracting = style == kRefracting || style == kRefractGlossy;
@@ -160,5 +155,21 @@ void main() {
     float shine = Gloss(field, cutOff, spawner) * edgeToBody;
     surface.rgb = mix(surface.rgb, vec3(1.0), shine * 0.7);
   }
-  fragColor = vec4(surface.rgb, surface.a * inside) * vColor;
+  return vec4(surface.rgb, surface.a * inside);
+}
+
+void main() {
+  vec2 uv = vec2(vUv.x, mix(vUv.y, 1.0 - vUv.y, _FlipTex));
+  vec2 texelSize = vec2(1.0) / vec2(textureSize(_MainTex, 0));
+  vec2 lookTexel = texelSize * float(textureSize(_MainTex, 0).x) / 128.0;
+  Field field = SmoothedField(uv, lookTexel);
+  // Entries are filled from the first on. With one spawner in use (the usual scene) its parameters are
+  // read at a fixed index: per-pixel indexing into the arrays is dear on a software rasteriser.
+  vec4 surface;
+  if (_styles[1] < -0.5) {
+    surface = Surface(field, uv, lookTexel, 0);
+  } else {
+    surface = Surface(field, uv, lookTexel, NearestSpawner(field.color));
+  }
+  fragColor = surface * vColor;
 }
