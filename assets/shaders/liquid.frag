@@ -80,24 +80,37 @@ vec3 Refracted(vec2 uv, vec2 texel, vec3 color, int spawner) {
   return color * mix(0.78, 1.12, light);
 }
 
-// The liquid's field: the effect image arrives smoothed over about two particles (the effect camera smooths
-// it at its own resolution). Thresholding the raw blobs leaves a scallop per particle along the surface and
-// specks wherever the particles part; the smoothed field gives one outline, and its gradient says which
-// way that outline faces.
+// The liquid's field: the effect image smoothed over about two particles, with its gradient from the same
+// taps. Thresholding the raw image leaves a scallop per particle along the surface and specks wherever the
+// particles part; the smoothed field gives one outline, and its gradient says which way that outline faces.
 struct Field {
   float coverage;
   vec2 gradient;  // per look texel
-  vec3 color;     // the particles' colour mixed over the smoothing
+  vec3 color;     // the particles' colour mixed over the same taps
 };
 
 Field SmoothedField(vec2 uv, vec2 lookTexel) {
-  vec4 centre = texture(_MainTex, uv);
-  vec2 dx = vec2(lookTexel.x, 0.0);
-  vec2 dy = vec2(0.0, lookTexel.y);
+  const float kRing = 1.6;  // look texels: about half the spacing of the game's particles
+  vec4 sum = texture(_MainTex, uv) * 4.0;
+  float weight = 4.0;
+  vec2 moment = vec2(0.0);
+  float spread = 0.0;
+  for (int i = 0; i < 8; ++i) {
+    float angle = float(i) * 0.785398;
+    vec2 inner = vec2(cos(angle), sin(angle)) * kRing;
+    vec2 outer = vec2(cos(angle + 0.392699), sin(angle + 0.392699)) * kRing * 2.0;
+    vec4 innerTap = texture(_MainTex, uv + inner * lookTexel);
+    vec4 outerTap = texture(_MainTex, uv + outer * lookTexel);
+    sum += innerTap * 2.0 + outerTap;
+    weight += 3.0;
+    moment += inner * (innerTap.a * 2.0) + outer * outerTap.a;
+    spread += dot(inner, inner) * 2.0 + dot(outer, outer);
+  }
   Field field;
-  field.coverage = centre.a;
-  field.gradient = 0.5 * vec2(Coverage(uv + dx) - Coverage(uv - dx), Coverage(uv + dy) - Coverage(uv - dy));
-  field.color = min(centre.rgb / max(centre.a, 1.0 / 255.0), vec3(1.0));
+  field.coverage = sum.a / weight;
+  // Least squares over the ring taps: the slope of the plane that fits them best.
+  field.gradient = moment * 2.0 / spread;
+  field.color = min(sum.rgb / max(sum.a, 1.0 / 255.0), vec3(1.0));
   return field;
 }
 

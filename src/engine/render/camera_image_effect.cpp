@@ -1,14 +1,11 @@
 #include "engine/render/camera_image_effect.h"
 
-#include <epoxy/gl.h>
-
 #include <array>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/geometry_source.h"
-#include "engine/render/material.h"
 #include "engine/render/sprite_batch.h"
 #include "engine/scene/game_object.h"
 
@@ -25,7 +22,6 @@ class FullTargetQuad final : public GeometrySource {
   int renderLayer() const noexcept override { return 0; }
   const Texture2D* texture() const noexcept override { return &image; }
   const Material* material() const noexcept override { return look; }
-  BlendMode blendMode() const noexcept override { return look ? look->blendMode() : BlendMode::Alpha; }
   void AppendGeometry(std::vector<SpriteVertex>& vertices, std::vector<std::uint32_t>& indices) override {
     constexpr glm::vec4 kWhite{1.0f};
     vertices.push_back({{-1.0f, -1.0f, 0.0f}, {0.0f, 0.0f}, kWhite});
@@ -41,11 +37,6 @@ class FullTargetQuad final : public GeometrySource {
 };
 
 }  // namespace
-
-void ImageDestination::Clear(const glm::vec4& color) const {
-  glClearColor(color.r, color.g, color.b, color.a);
-  glClear(GL_COLOR_BUFFER_BIT);
-}
 
 void ImageDestination::Blit(const Texture2D& image, const Material* material) const {
   FullTargetQuad quad(image, material);

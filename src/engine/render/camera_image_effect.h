@@ -16,10 +16,8 @@ struct RenderStats;
 /// The target an image effect writes its camera's final picture into, bound while OnRenderImage runs.
 class ImageDestination {
  public:
-  /// Fills the whole target with `color`.
-  void Clear(const glm::vec4& color) const;
-  /// Draws `image` over the whole target, blended over what is there: through `material` when given (the
-  /// image is then its "_MainTex", blended as the material says), else as it is, alpha-blended.
+  /// Draws `image` over the whole target, alpha-blended over what is there: through `material` when given
+  /// (the image is then its "_MainTex"), else as it is.
   void Blit(const Texture2D& image, const Material* material = nullptr) const;
   [[nodiscard]] glm::ivec2 size() const noexcept { return pixels; }
 

@@ -9,7 +9,6 @@
 #include "engine/render/render_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
-#include "fluid/render/liquid_field_smoothing.h"
 #include "fluid/render/resize_quad_effect_controller.h"
 
 namespace dm {
@@ -92,10 +91,6 @@ ResizeQuadEffectController* BuildLiquidRendering(engine::World& world, const Liq
   background.SetBackgroundColor(main->backgroundColor());
   engine::Camera& effect = AddLiquidCamera(world, "1-EffectCamera", rig.transform(), main->depth() - 1.0f);
   effect.SetCullingMask(1u << fluid::kLiquidLayer);
-  auto& smoothing = effect.gameObject().AddComponent<LiquidFieldSmoothing>();
-  smoothing.smoothing =
-      std::make_shared<engine::Material>(render->shaders().Get("liquid_field"), "LiquidField");
-  smoothing.smoothing->SetBlendMode(engine::BlendMode::Premultiplied);
   follow.Follow();
 
   auto material = std::make_shared<engine::Material>(render->shaders().Get("liquid"), "Liquid");
