@@ -16,6 +16,7 @@ const float kRefractGlossy = 4.0;
 const float kLookTexelsPerStroke = 5.0;  // edge width in look texels per unit of the stroke setting
 const float kEdgeShade = 0.62;           // the edge's share of the drink's own brightness
 const float kStrokeTint = 0.15;          // how much of the stroke colour the edge takes
+const float kRingPerBlobTexel = 0.54;    // smoothing ring per look texel of blob radius (1.6 in the game)
 
 uniform sampler2D _MainTex;
 uniform sampler2D _BackgroundTex;
@@ -35,6 +36,8 @@ uniform float _glossOffset[kSpawners];
 // The look's own values: the refracting tint and the edge width the refracting styles cannot carry.
 uniform vec4 _TintColor;
 uniform float _EdgeWidth;
+// Radius of a particle's blob in look texels, from the render quad; 0 when nothing reports it.
+uniform float _BlobTexels;
 
 in vec2 vUv;
 in vec4 vColor;
@@ -90,7 +93,10 @@ struct Field {
 };
 
 Field SmoothedField(vec2 uv, vec2 lookTexel) {
-  const float kRing = 1.6;  // look texels: about half the spacing of the game's particles
+  // Look texels: about half the spacing of the game's particles, less for blobs drawn smaller (a drink
+  // shrunk with its cup), so the smoothing never spreads the liquid far past its particles.
+  const float kFullRing = 1.6;
+  float kRing = _BlobTexels > 0.0 ? clamp(_BlobTexels * kRingPerBlobTexel, 0.4, kFullRing) : kFullRing;
   vec4 sum = texture(_MainTex, uv) * 4.0;
   float weight = 4.0;
   vec2 moment = vec2(0.0);
