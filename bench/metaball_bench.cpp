@@ -15,6 +15,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/world.h"
 #include "fluid/render/liquid_rendering.h"
+#include "fluid/render/metaball_camera_effect.h"
 #include "fluid/render/resize_quad_effect_controller.h"
 
 namespace {
@@ -35,13 +36,14 @@ class ReportBlobs : public engine::Component {
 };
 
 /// The main camera at the 1080 x 1920 reference screen, offscreen.
-void AddScreenCamera(engine::World& world) {
+engine::Camera& AddScreenCamera(engine::World& world) {
   engine::GameObject& view = world.CreateObject("Main Camera");
   view.transform().SetPosition({0.0f, 0.0f, -10.0f});
   auto& main = view.AddComponent<engine::Camera>();
   main.SetMain(true);
   main.SetOrthographicSize(10.0f);
   main.SetTargetTexture(engine::RenderTexture::Create(1080, 1920, "Screen"));
+  return main;
 }
 
 /// `particles` soft blobs in a settled block 5 units wide, two colours, on `layer`, reporting to the quad.
@@ -118,5 +120,39 @@ void BM_PlainSpriteParticles(benchmark::State& state) {
   engine::log::SetEnabled(true);
 }
 BENCHMARK(BM_PlainSpriteParticles)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+// The other way to show the same liquid: the main camera draws the particles itself, at the screen's
+// resolution, and its post-effect lays the background camera's full-screen picture and then the particles'
+// image through the liquid material over the whole screen. Beside BM_MetaballPass it says why the game
+// uses the render quad: a low-resolution image and the liquid shader only over the particles' area.
+void BM_MetaballCameraEffect(benchmark::State& state) {
+  engine::log::SetEnabled(false);
+  auto window = bench_support::OpenWindowOrSkip(state);
+  if (!window) return;
+  {
+    engine::World world;
+    engine::RenderSystem renderer(world, *window, bench_support::AssetsFolder());
+    engine::Camera& main = AddScreenCamera(world);
+    main.SetCullingMask(1u << dm::fluid::kLiquidLayer);
+    engine::GameObject& backgroundObject = world.CreateObject("Background Camera");
+    backgroundObject.transform().SetPosition({0.0f, 0.0f, -10.0f});
+    auto& background = backgroundObject.AddComponent<engine::Camera>();
+    background.SetOrthographicSize(10.0f);
+    background.SetDepth(-1.0f);
+    background.SetCullingMask(~(1u << dm::fluid::kLiquidLayer));
+    AddBlobBlock(world, renderer, static_cast<int>(state.range(0)), dm::fluid::kLiquidLayer);
+    auto liquid = std::make_shared<engine::Material>(renderer.shaders().Get("liquid"), "CutOut");
+    dm::LiquidLook look;
+    look.style = dm::LiquidStyle::Glossy;
+    dm::ApplyLiquidLook(*liquid, look);
+    auto& effect = main.gameObject().AddComponent<dm::MetaballCameraEffect>();
+    effect.cutOutMaterial = liquid;
+    effect.bgCamera = background;
+    effect.Restart();
+    TimeFrames(state, world, renderer);
+  }
+  engine::log::SetEnabled(true);
+}
+BENCHMARK(BM_MetaballCameraEffect)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

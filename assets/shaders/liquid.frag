@@ -1,8 +1,8 @@
 #version 330 core
 // The liquid surface. _MainTex is the low-resolution effect image: soft blobs alpha-blended over
 // transparent black, so its colour is premultiplied by coverage and dividing by coverage gives back the
-// particles' mixed colour. Coverage above the spawner's cut-off is liquid; a band of the edge width above
-// the cut-off is the edge line. Up to ten spawners are told apart by their fill colour: each texel takes the
+// particles' mixed colour. Coverage above the spawner's cut-off is liquid; a band of the edge width inside
+// the outline is the edge line. Up to ten spawners are told apart by their fill colour: each texel takes the
 // parameters of the spawner whose colour is nearest its own. Offsets (gloss, distortion) are in texels of a
 // 128-wide image, so the look does not change with the sample size.
 precision mediump float;
@@ -13,6 +13,10 @@ const float kRefracting = 1.0;
 const float kToon = 2.0;
 const float kGlossy = 3.0;
 const float kRefractGlossy = 4.0;
+const float kLookTexelsPerStroke = 5.0;  // edge width in look texels per unit of the stroke setting
+const float kEdgeShade = 0.62;           // the edge's share of the drink's own brightness
+const float kStrokeTint = 0.15;          // how much of the stroke colour the edge takes
+const float kRingPerBlobTexel = 0.54;    // smoothing ring per look texel of blob radius (1.6 in the game)
 
 uniform sampler2D _MainTex;
 uniform sampler2D _BackgroundTex;
@@ -32,6 +36,8 @@ uniform float _glossOffset[kSpawners];
 // The look's own values: the refracting tint and the edge width the refracting styles cannot carry.
 uniform vec4 _TintColor;
 uniform float _EdgeWidth;
+// Radius of a particle's blob in look texels, from the render quad; 0 when nothing reports it.
+uniform float _BlobTexels;
 
 in vec2 vUv;
 in vec4 vColor;
@@ -87,7 +93,10 @@ struct Field {
 };
 
 Field SmoothedField(vec2 uv, vec2 lookTexel) {
-  const float kRing = 1.6;  // look texels: about half the spacing of the game's particles
+  // Look texels: about half the spacing of the game's particles, less for blobs drawn smaller (a drink
+  // shrunk with its cup), so the smoothing never spreads the liquid far past its particles.
+  const float kFullRing = 1.6;
+  float kRing = _BlobTexels > 0.0 ? clamp(_BlobTexels * kRingPerBlobTexel, 0.4, kFullRing) : kFullRing;
   vec4 sum = texture(_MainTex, uv) * 4.0;
   float weight = 4.0;
   vec2 moment = vec2(0.0);
@@ -124,15 +133,10 @@ float Gloss(Field field, float cutOff, int spawner) {
   return band * facing;
 }
 
-void main() {
-  vec2 uv = vec2(vUv.x, mix(vUv.y, 1.0 - vUv.y, _FlipTex));
-  vec2 texelSize = vec2(1.0) / vec2(textureSize(_MainTex, 0));
-  vec2 lookTexel = texelSize * float(textureSize(_MainTex, 0).x) / 128.0;
-  Field field = SmoothedField(uv, lookTexel);
+// The drawn surface at one pixel with the parameters of one spawner.
+vec4 Surface(Field field, vec2 uv, vec2 lookTexel, int spawner) {
   float coverage = field.coverage;
   vec3 color = field.color;
-
-  int spawner = NearestSpawner(color);
   float style = useMultipleStylesPerScene > 0.5 ? _styles[spawner] : _toon;
   style = floor(style + 0.5);
   bool refracting = style == kRefracting || style == kRefractGlossy;
@@ -140,31 +144,51 @@ void main() {
   float cutOff = _cutoffs[spawner];
   float edgeWidth = refracting ? _EdgeWidth : _multipliers[spawner];
   vec4 edgeColor = _fresnels[spawner];
-  // The refracting styles' tint colours the glass rim, by Intensity; the body keeps the particles' colour.
-  if (refracting) {
-    edgeColor.rgb = mix(edgeColor.rgb, _TintColor.rgb, clamp(_multipliers[spawner] * _TintColor.a, 0.0, 1.0));
-  }
 
   // Contours smoothed over about one screen pixel, so the upscaled image stays clean.
   float aa = clamp(fwidth(coverage), 1e-4, 0.05);
   float inside = smoothstep(cutOff - aa, cutOff + aa, coverage);
-  float bodyStart = cutOff + edgeWidth;
-  float edgeToBody = glossy ? smoothstep(cutOff, bodyStart + aa, coverage)
-                            : smoothstep(bodyStart - aa, bodyStart + aa, coverage);
+  // The edge line is a distance in from the outline, not a band of coverage: the smoothed field rises
+  // more gently than the raw blobs, so a coverage band came out twice as wide as the stroke asks.
+  float depth = (coverage - cutOff) / max(length(field.gradient), 1e-3);  // look texels inside
+  float edgeTexels = edgeWidth * kLookTexelsPerStroke;
+  float aaDepth = clamp(fwidth(depth), 0.05, 1.0);
+  float edgeToBody = glossy ? smoothstep(0.0, edgeTexels + aaDepth, depth)
+                            : smoothstep(edgeTexels - aaDepth, edgeTexels + aaDepth, depth);
   vec3 body = color;
   if (refracting) {
     body = Refracted(uv, lookTexel, color, spawner);
   } else if (style == kToon) {
-    float depth = Depth(uv, lookTexel * 2.5);
-    float band = floor(clamp((depth - cutOff) / max(1.0 - cutOff, 1e-3), 0.0, 0.999) * 3.0) / 2.0;
+    float toonDepth = Depth(uv, lookTexel * 2.5);
+    float band = floor(clamp((toonDepth - cutOff) / max(1.0 - cutOff, 1e-3), 0.0, 0.999) * 3.0) / 2.0;
     body = color * mix(0.8, 1.05, band);
   }
-  // The glossy edge is a soft light line: the edge colour lifted towards white.
-  vec4 edge = glossy ? vec4(mix(edgeColor.rgb, vec3(1.0), 0.45), edgeColor.a) : edgeColor;
+  // The edge keeps the drink's own hue: a darker shade of it (a light one when glossy), tinted by the
+  // stroke colour, so a brown drink never gets a blue rim.
+  vec3 ownEdge = mix(color * kEdgeShade, edgeColor.rgb, kStrokeTint);
+  // The refracting styles' tint colours the glass rim, by Intensity; the body keeps the particles' colour.
+  if (refracting) ownEdge = mix(ownEdge, _TintColor.rgb, 0.5 * clamp(_multipliers[spawner] * _TintColor.a, 0.0, 1.0));
+  vec4 edge = vec4(glossy ? mix(ownEdge, vec3(1.0), 0.45) : ownEdge, edgeColor.a);
   vec4 surface = mix(edge, vec4(body, 1.0), edgeToBody);
   if (glossy) {
     float shine = Gloss(field, cutOff, spawner) * edgeToBody;
     surface.rgb = mix(surface.rgb, vec3(1.0), shine * 0.7);
   }
-  fragColor = vec4(surface.rgb, surface.a * inside) * vColor;
+  return vec4(surface.rgb, surface.a * inside);
+}
+
+void main() {
+  vec2 uv = vec2(vUv.x, mix(vUv.y, 1.0 - vUv.y, _FlipTex));
+  vec2 texelSize = vec2(1.0) / vec2(textureSize(_MainTex, 0));
+  vec2 lookTexel = texelSize * float(textureSize(_MainTex, 0).x) / 128.0;
+  Field field = SmoothedField(uv, lookTexel);
+  // Entries are filled from the first on. With one spawner in use (the usual scene) its parameters are
+  // read at a fixed index: per-pixel indexing into the arrays is dear on a software rasteriser.
+  vec4 surface;
+  if (_styles[1] < -0.5) {
+    surface = Surface(field, uv, lookTexel, 0);
+  } else {
+    surface = Surface(field, uv, lookTexel, NearestSpawner(field.color));
+  }
+  fragColor = surface * vColor;
 }

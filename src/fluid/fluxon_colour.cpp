@@ -1,6 +1,7 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/tween/tweens.h"
+#include "engine/scene/world.h"
+#include "engine/tween/tween_manager.h"
 #include "fluid/fluxon_spawner.h"
 #include "fluid/metaball_particle_class.h"
 #include "fluid/render/resize_quad_effect_controller.h"
@@ -51,13 +52,41 @@ std::optional<glm::vec4> Fluxon_Spawner::MixColor(float /*duration*/) {
   if (mixed == 0) return std::nullopt;
   const glm::vec4 mean(sum / static_cast<float>(mixed), 1.0f);
   OnMixColor.Invoke(mean);
-  for (const auto& slot : particles) {
-    MetaballParticleClass* particle = slot.Get();
-    engine::SpriteRenderer* renderer = particle ? particle->sr() : nullptr;
-    if (!renderer || !particle->Active()) continue;
-    engine::tween::Color(*renderer, mean, kMixSeconds).SetEase(engine::Ease::Linear);
+  // One tween moves every mixed particle's colour: a tween per particle cost an allocation each in the
+  // frame the cup is covered. Those active now are mixed; their start colours are read when it begins.
+  mixFrom.assign(particles.size(), glm::vec4(-1.0f));
+  for (std::size_t i = 0; i < particles.size(); ++i) {
+    const MetaballParticleClass* particle = particles[i].Get();
+    if (particle && particle->sr() && particle->Active()) mixFrom[i] = glm::vec4(0.0f);
   }
+  mixTo = mean;
+  engine::TweenManager& tweens = world().tweens();
+  if (mixTween) tweens.Kill(mixTween);
+  mixTween = tweens
+                 .Create(
+                     *this, kMixSeconds, [this] { BeginColourMix(); },
+                     [this](float progress) { ApplyColourMix(progress); })
+                 .SetEase(engine::Ease::Linear)
+                 .Handle();
   return mean;
+}
+
+void Fluxon_Spawner::BeginColourMix() {
+  for (std::size_t i = 0; i < particles.size() && i < mixFrom.size(); ++i) {
+    if (mixFrom[i].a < 0.0f) continue;
+    const MetaballParticleClass* particle = particles[i].Get();
+    const engine::SpriteRenderer* renderer = particle ? particle->sr() : nullptr;
+    if (renderer) mixFrom[i] = renderer->color();
+  }
+}
+
+void Fluxon_Spawner::ApplyColourMix(float progress) {
+  for (std::size_t i = 0; i < particles.size() && i < mixFrom.size(); ++i) {
+    if (mixFrom[i].a < 0.0f) continue;
+    MetaballParticleClass* particle = particles[i].Get();
+    engine::SpriteRenderer* renderer = particle ? particle->sr() : nullptr;
+    if (renderer) renderer->SetColor(mixFrom[i] + (mixTo - mixFrom[i]) * progress);
+  }
 }
 
 // A spawner given no material of its own draws through the scene's render quad, so its settings must

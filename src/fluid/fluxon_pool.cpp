@@ -53,6 +53,7 @@ void Fluxon_Spawner::SetupParticles(bool spawnAfterCreated) {
   const std::int32_t slots = DropObject ? std::max(DropCount, 0) : 0;
   WaterDropsObjects.reserve(static_cast<std::size_t>(slots));
   particles.reserve(static_cast<std::size_t>(slots));
+  mixFrom.reserve(static_cast<std::size_t>(slots));
   // The liquid's arrays and contact tables get room for the whole pool now, not one pour at a time.
   if (engine::PhysicsWorld2D* physics = engine::PhysicsWorld2D::Of(world())) {
     physics->ReserveFluidParticles(static_cast<std::size_t>(slots));

@@ -11,6 +11,7 @@
 #include "engine/physics/physics_types.h"
 #include "engine/routine/behaviour.h"
 #include "engine/scene/game_object.h"
+#include "engine/tween/tween.h"
 #include "fluid/fluid_names.h"
 #include "fluid/fluxon_events.h"
 
@@ -246,7 +247,15 @@ class Fluxon_Spawner final : public engine::Behaviour {
   engine::Routine CheckOnFill();
   engine::Routine RearmFillCheck();
 
+  void BeginColourMix();
+  void ApplyColourMix(float progress);
+
   std::vector<engine::Ref<MetaballParticleClass>> particles;  // parallel to WaterDropsObjects
+  // The colour mix, parallel to `particles`: each mixed particle's colour when the mix began, alpha -1
+  // for one that was not active at the mix.
+  std::vector<glm::vec4> mixFrom;
+  glm::vec4 mixTo{1.0f};
+  engine::TweenHandle mixTween;
   engine::Ref<engine::GameObject> poolParent;
   std::vector<engine::Collider2D*> fillResults;  // overlap buffer of the fill check, sized DropCount
   engine::RoutineHandle simulateRoutine;

@@ -162,7 +162,9 @@ void MetaballParticleClass::ReportRenderBounds() {
   // At least the blob as drawn: a report smaller than the blob would crop the liquid's outer rim.
   const auto& drawn = renderer->sprite();
   const float blobRadius = drawn ? 0.5f * drawn->size().x : 0.0f;
-  const float radius = transform().localScale().x * std::max(kReportRadiusPerScale, blobRadius);
+  // The scale it is drawn at: a particle that rides a shrinking cup (the hand-over) draws smaller.
+  const float scale = transform().parent() ? transform().lossyScale().x : transform().localScale().x;
+  const float radius = scale * std::max(kReportRadiusPerScale, blobRadius);
   if (!spawner->IsInView(glm::vec2(position), radius, gameObject().layer())) return;
   ResizeQuadEffectController::setMinMaxParticlePosition(position, radius);
 }

@@ -108,5 +108,26 @@ TEST_F(SteadyPour, SamePourGivesTheSameParticlePositions) {
   EXPECT_EQ(first, second);
 }
 
+// Covering the cup mixes every particle's colour: what that costs in allocations, from the call until the
+// mix has shown, must not grow with how much liquid is in the cup.
+TEST_F(SteadyPour, TheColourMixAllocatesTheSameForAFewParticlesAndForACupful) {
+  if (!testing_support::AllocationCounter::Available())
+    GTEST_SKIP() << "allocations are counted through the address sanitizer";
+  std::vector<std::size_t> allocations;
+  for (const int frames : {10, 120}) {
+    FreshWorld();
+    Fluxon_Spawner& spawner = PourIntoCup();
+    RunFrames(frames);
+    spawner.StopSimulateSpawnWater();
+    RunFrames(30);
+    ASSERT_GT(spawner.DropsUsed, frames / 4);
+    const testing_support::AllocationCounter count;
+    ASSERT_TRUE(spawner.MixColor(2.0f).has_value());
+    RunFrames(40);  // the 0.5 s mix, to its end
+    allocations.push_back(count.Count());
+  }
+  EXPECT_EQ(allocations[0], allocations[1]) << "a few particles, then a cupful";
+}
+
 }  // namespace
 }  // namespace fluid_test

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "engine/render/shader.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 
@@ -16,7 +18,9 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr std::string_view kBackgroundCameraName = "0-BGCamera";
 constexpr glm::vec3 kQuadPosition{0.0f, 0.0f, 10.0f};
 constexpr std::array<std::uint32_t, 6> kQuadIndices{0, 1, 2, 2, 3, 0};
-constexpr float kRefractingStyle = 1.0f;  // "_toon" values of the styles that read the background
+constexpr engine::ShaderProperty kBlobTexels = engine::Shader::PropertyId("_BlobTexels");
+constexpr float kLookTexelsAcross = 128.0f;  // the liquid shader's own texel grid over the view
+constexpr float kRefractingStyle = 1.0f;     // "_toon" values of the styles that read the background
 constexpr float kRefractGlossyStyle = 4.0f;
 
 }  // namespace
@@ -213,6 +217,12 @@ void ResizeQuadEffectController::RebuildMesh() {
        glm::vec3(radius, -radius, 0.0f);
 
   RefreshView();
+  // A particle's blob in the surface shader's look texels: its smoothing follows the blob, so a drink that
+  // shrinks with its cup is not smoothed into a halo wider than its glass.
+  const float viewWidth = size.x - pos.x;
+  if (engine::Material* material = liquidMaterial().get(); material && viewWidth > 0.0f && radius > 0.0f) {
+    material->SetFloat(kBlobTexels, radius * kLookTexelsAcross / viewWidth);
+  }
   p1.x = std::clamp(p1.x, pos.x, size.x);
   p2.x = std::clamp(p2.x, pos.x, size.x);
   p1.y = std::max(p1.y, pos.y);

@@ -60,13 +60,13 @@ std::shared_ptr<engine::Texture2D> ConeBlob() {
 
 class LiquidShaderTest : public liquid_test::LiquidTest {
  protected:
-  void Build(dm::LiquidStyle style) {
+  void Build(dm::LiquidStyle style, float alphaStroke = 0.2f) {
     main = &AddMainCamera({kPixels, kPixels}, 1.0f, kBackground);
     dm::LiquidLook look;
     look.sampleSize = kPixels;
     look.style = style;
     look.alphaCutOff = 0.2f;
-    look.alphaStroke = 0.2f;
+    look.alphaStroke = alphaStroke;
     look.strokeColor = kStroke;
     quad = dm::BuildLiquidRendering(*world, look);
     ASSERT_NE(quad, nullptr);
@@ -126,23 +126,38 @@ class LiquidShaderTest : public liquid_test::LiquidTest {
   std::shared_ptr<const engine::Sprite> blob;
 };
 
-// Coverage c lies at r = (1 - c) * 0.5: body inside r 0.3 (c above 0.4), edge for r 0.3..0.4, nothing past
-// 0.4.
+// Coverage c lies at r = (1 - c) * 0.5, so the outline (c = 0.2) is at r 0.4. The edge is a band of a
+// width set by the stroke inside it, in a darker shade of the liquid's own colour (a white stroke only
+// tints it): a fine line at the default stroke, wider as the stroke grows, whatever the field's slope.
 TEST_F(LiquidShaderTest, RegularThresholdGivesBodyEdgeRingAndClearOutside) {
-  Build(dm::LiquidStyle::Regular);
-  AddBlob({0.0f, 0.0f}, kRed);
-  const engine::Image image = Draw();
+  int edgeWidths[2] = {0, 0};
+  const float strokes[2] = {0.2f, 1.6f};
+  for (int s = 0; s < 2; ++s) {
+    TearDown();
+    SetUp();
+    Build(dm::LiquidStyle::Regular, strokes[s]);
+    AddBlob({0.0f, 0.0f}, kRed);
+    const engine::Image image = Draw();
 
-  EXPECT_TRUE(Near(At(image, {0.0f, 0.0f}), kRed)) << "centre";
-  EXPECT_TRUE(Near(At(image, {0.2f, 0.0f}), kRed)) << "body";
-  EXPECT_TRUE(Near(At(image, {0.0f, -0.2f}), kRed)) << "body";
-  for (glm::vec2 ring :
-       {glm::vec2(0.35f, 0.0f), glm::vec2(-0.35f, 0.0f), glm::vec2(0.0f, 0.35f), glm::vec2(0.25f, 0.25f)}) {
-    EXPECT_TRUE(Near(At(image, ring), kStroke, 16)) << "edge ring at " << ring.x << ", " << ring.y;
+    EXPECT_TRUE(Near(At(image, {0.0f, 0.0f}), kRed)) << "centre";
+    EXPECT_TRUE(Near(At(image, {0.2f, 0.0f}), kRed)) << "body";
+    EXPECT_TRUE(Near(At(image, {0.0f, -0.2f}), kRed)) << "body";
+    for (glm::vec2 outside : {glm::vec2(0.45f, 0.0f), glm::vec2(0.0f, -0.47f), glm::vec2(0.8f, 0.8f)}) {
+      EXPECT_TRUE(Near(At(image, outside), kBackground)) << "outside at " << outside.x << ", " << outside.y;
+    }
+    // Along a ray out of the centre: the pixels that are neither body nor background are the edge.
+    for (float x = 0.0f; x < 0.5f; x += 1.0f / 64.0f) {
+      const glm::u8vec4 pixel = At(image, {x, 0.0f});
+      if (Near(pixel, kRed, 24) || Near(pixel, kBackground, 24)) continue;
+      ++edgeWidths[s];
+      EXPECT_LT(pixel.r, 230) << "the edge is darker than the body at " << x;
+      EXPECT_GT(pixel.r, pixel.g + 40) << "the edge keeps the liquid's red at " << x;
+      EXPECT_LT(std::max(pixel.g, pixel.b), 90) << "the edge takes no hue of its own at " << x;
+    }
   }
-  for (glm::vec2 outside : {glm::vec2(0.45f, 0.0f), glm::vec2(0.0f, -0.47f), glm::vec2(0.8f, 0.8f)}) {
-    EXPECT_TRUE(Near(At(image, outside), kBackground)) << "outside at " << outside.x << ", " << outside.y;
-  }
+  EXPECT_GE(edgeWidths[0], 1) << "the default stroke draws an edge";
+  EXPECT_LE(edgeWidths[0], 3) << "the default stroke is a fine line";
+  EXPECT_GT(edgeWidths[1], 2 * edgeWidths[0]) << "a wider stroke draws a wider edge";
 }
 
 TEST_F(LiquidShaderTest, TwoColoursBlendWhereTheirBlobsMeet) {
@@ -279,6 +294,8 @@ TEST_F(LiquidShaderTest, EverySpawnerSettingReachesTheDrawnLiquid) {
     if (std::string_view(c.setting) == "DistortionSpeed") spawner.Distortion = 30.0f;
     // The default tint is close to the default edge colour; how much of it shows needs one unlike it.
     if (std::string_view(c.setting) == "Intensity") spawner.TintColor = {1.0f, 0.0f, 1.0f, 1.0f};
+    // An edge a few pixels wide, so that what colours it shows in more than a hairline.
+    if (!std::string_view(c.setting).starts_with("AlphaStroke")) spawner.AlphaStroke = 1.0f;
     const engine::Image before = Draw();
     c.change(spawner);
     spawner.SetWaterParams(spawner.FillColor, spawner.StrokeColor, spawner.AlphaCutOff, 0.0f);

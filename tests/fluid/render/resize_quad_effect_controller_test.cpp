@@ -2,7 +2,11 @@
 
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/transform.h"
+#include "fluid/fluid_templates.h"
+#include "fluid/fluxon_spawner.h"
+#include "fluid/metaball_particle_class.h"
 #include "fluid/render/liquid_rendering.h"
 #include "fluid/render/resize_quad_effect_controller.h"
 #include "liquid_fixture.h"
@@ -270,6 +274,37 @@ TEST_F(ResizeQuadTest, SetSortingOrdersTheQuadRenderer) {
   ResizeQuadEffectController& quad = Build();
   quad.SetSorting(5);
   EXPECT_EQ(quad.gameObject().GetComponent<engine::MeshRenderer>()->sortingOrder(), 5);
+}
+
+// At the hand-over the drink rides its cup as the cup shrinks: a particle reports the size it is drawn
+// at, and the surface shader is told the blob's size, so the liquid is smoothed to its particles and not
+// into a halo around the small glass.
+TEST_F(ResizeQuadTest, AParticleOnAShrunkParentReportsTheSizeItIsDrawnAt) {
+  ResizeQuadEffectController& quad = Build();
+  dm::RegisterFluidTemplates(world->resources());
+  auto& spawner = world->CreateObject("Spawner").AddComponent<dm::Fluxon_Spawner>();
+  spawner.DropObject = world->resources().Load(dm::kParticleTemplatePath);
+  spawner.SimulateOnAwake = false;
+  spawner.DropCount = 1;
+  spawner.LifeTime = -1.0f;
+  spawner.SpawnAll();
+  dm::MetaballParticleClass* particle = spawner.ParticleAt(0);
+  ASSERT_NE(particle, nullptr);
+  RenderFrame();
+  RenderFrame();
+  const float fullRadius = quad.radius;
+  const float fullBlob = MaterialOf(quad).GetFloat(engine::Shader::PropertyId("_BlobTexels"));
+  ASSERT_GT(fullRadius, 0.0f);
+  ASSERT_GT(fullBlob, 0.0f);
+
+  engine::GameObject& cup = world->CreateObject("Cup");
+  cup.transform().SetPosition({1.0f, 0.0f, 0.0f});
+  cup.transform().SetLocalScale({0.5f, 0.5f, 1.0f});
+  particle->transform().SetParent(&cup.transform(), false);
+  RenderFrame();
+  RenderFrame();
+  EXPECT_NEAR(quad.radius, fullRadius * 0.5f, 1e-5f);
+  EXPECT_NEAR(MaterialOf(quad).GetFloat(engine::Shader::PropertyId("_BlobTexels")), fullBlob * 0.5f, 1e-4f);
 }
 
 }  // namespace
