@@ -39,6 +39,7 @@
 #include "monetisation/torvane_bridge.h"
 #include "sdk/analytics/sqlite_analytics_log.h"
 #include "sdk/remote_config/http_remote_values.h"
+#include "sdk/review/local_review_service.h"
 
 #ifndef DM_VERSION
 #define DM_VERSION "0.0.0"
@@ -130,6 +131,8 @@ void App::OpenServices() {
   remoteDef.keptKeys = RemoteConfig::RemoteKeys();
   remoteDef.address = settings.remoteConfigAddress;
   remoteValues = &world->AddService(std::make_unique<sdk::HttpRemoteValues>(remoteDef));
+  services.Add(std::make_unique<sdk::LocalReviewService>(
+      sdk::LocalReviewDef{settings.reviewRequestErrorCode, settings.reviewLatencySeconds}));
   RegisterSoundTemplates(world->resources());
   RegisterGameTemplates(world->resources(), assetsDir);
 }
@@ -141,7 +144,9 @@ void App::RegisterScenes() {
   const std::string identifier = settings.applicationIdentifier;
   const std::filesystem::path catalogDir = assetsDir / "catalog";
   const std::filesystem::path levelOrder = assetsDir / "config" / "level_order.json";
-  w.scenes().Register(0, "Loading", [log, remote, identifier, catalogDir, levelOrder](engine::World& scene) {
+  const bool headless = options.headless || !window;
+  w.scenes().Register(0, "Loading", [log, remote, identifier, catalogDir, levelOrder,
+                                     headless](engine::World& scene) {
     // Before the analytics manager starts: its start-up asks for the remote values.
     RemoteConfig& config = RemoteConfig::GetOrCreate();
     config.SetService(remote);
@@ -154,6 +159,9 @@ void App::RegisterScenes() {
     bridge.analytics = analytics;
     bridge.applicationIdentifier = identifier;
     bridge.applicationVersion = DM_VERSION;
+    bridge.openLink = [headless](const std::string& link) {
+      if (!headless && SDL_OpenURL(link.c_str()) != 0) engine::log::Warn("app", "cannot open {}", link);
+    };
     InstallGameReporter(bridge);
     scene.KeepAcrossScenes(bridgeObject);
     bridgeObject.SetActive(true);
@@ -169,6 +177,7 @@ void App::RegisterScenes() {
     GameSceneHooks hooks;
     hooks.onResult = PrintLevelResult;
     hooks.autoplay = options.autoplay;
+    hooks.autoplayWrong = options.autoplayWrong;
     hooks.onAutoplayDone = [this] { levelRunFinished = true; };
     BuildGameScene(scene, std::move(hooks));
   });

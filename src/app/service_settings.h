@@ -10,6 +10,8 @@ namespace dm::app {
 struct ServiceSettings {
   std::string applicationIdentifier = "games.drinkmix.app";
   std::string remoteConfigAddress;  ///< empty: remote values fall back to stored copies and defaults
+  int reviewRequestErrorCode = 0;      ///< what the local review service answers; 0 grants the dialog
+  double reviewLatencySeconds = 0.5;   ///< how long a review request takes
 };
 
 /// Reads settings from the text of the file; malformed text logs one line naming `source` and gives the

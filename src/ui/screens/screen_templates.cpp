@@ -106,15 +106,10 @@ void RegisterLevelInfo(engine::Resources& resources) {
 
 void RegisterScreenTemplates(engine::Resources& resources) {
   RegisterAdsLoading(resources);
-  RegisterStandIn(resources, screen_paths::pathWinMenu, "Level complete");
-  RegisterStandIn(resources, screen_paths::pathLoseMenu, "So close!");
-  RegisterStandIn(resources, screen_paths::pathResultMenu, "Your drink");
   RegisterStandIn(resources, screen_paths::pathSettingMenu, "Settings");
-  RegisterStandIn(resources, screen_paths::pathHintMenu, "Hint");
   RegisterStandIn(resources, screen_paths::pathShopSkinMenu, "Cup shop");
   RegisterStandIn(resources, screen_paths::pathDailyBonusMenu, "Daily bonus");
   RegisterStandIn(resources, screen_paths::pathTrySkinMenu, "Try a cup");
-  RegisterStandIn(resources, screen_paths::pathRateMenu, "Enjoying the game?");
   RegisterStandIn(resources, screen_paths::pathRewardedAdMenu, "Rewarded ad");
   RegisterBubbleBtn(resources);
   RegisterLevelInfo(resources);

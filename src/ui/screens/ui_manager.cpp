@@ -15,10 +15,15 @@
 #include "engine/scene/world.h"
 #include "engine/ui/event_system.h"
 #include "ui/screens/ads_loading_menu.h"
+#include "ui/screens/hint_menu.h"
 #include "ui/screens/ingame_menu.h"
+#include "ui/screens/lose_menu.h"
 #include "ui/screens/notice_panel.h"
 #include "ui/screens/placeholder_menu.h"
+#include "ui/screens/rate_panel.h"
+#include "ui/screens/result_menu.h"
 #include "ui/screens/screen_paths.h"
+#include "ui/screens/win_menu.h"
 #include "ui/touch_queries.h"
 
 namespace dm {
@@ -112,23 +117,26 @@ void UIManager::ShowIngameMenu() {
 void UIManager::ShowWinMenu() {
   if (IngameMenu* screen = ingameMenu.Get()) screen->Hide();
   Sounds().PlaySound(SoundId::Win);
-  ShowStandIn(winMenu, screen_paths::pathWinMenu, parentUI1);
+  if (WinMenu* screen = Obtain(winMenu, screen_paths::pathWinMenu, parentUI1)) screen->Show();
 }
 
 void UIManager::ShowLoseMenu() {
   if (IngameMenu* screen = ingameMenu.Get()) screen->Hide();
   Sounds().PlaySound(SoundId::Lose);
-  ShowStandIn(loseMenu, screen_paths::pathLoseMenu, parentUI1);
+  if (LoseMenu* screen = Obtain(loseMenu, screen_paths::pathLoseMenu, parentUI1)) screen->Show();
 }
 
 void UIManager::ShowResultMenu() {
-  ShowStandIn(resultMenu, screen_paths::pathResultMenu, parentUI1);
+  if (ResultMenu* screen = Obtain(resultMenu, screen_paths::pathResultMenu, parentUI1)) screen->Show();
+}
+void UIManager::HideResultMenu() {
+  if (ResultMenu* screen = resultMenu.Get()) screen->gameObject().SetActive(false);
 }
 void UIManager::ShowSettingMenu() {
   ShowStandIn(settingMenu, screen_paths::pathSettingMenu, parentUI1);
 }
 void UIManager::ShowHintMenu() {
-  ShowStandIn(hintMenu, screen_paths::pathHintMenu, parentUI1);
+  if (HintMenu* screen = Obtain(hintMenu, screen_paths::pathHintMenu, parentUI1)) screen->Show();
 }
 void UIManager::ShowShopSkinMenu(int /*prevState*/) {
   ShowStandIn(shopSkinMenu, screen_paths::pathShopSkinMenu, parentUI1);
@@ -141,7 +149,7 @@ void UIManager::ShowTrySkinMenu() {
 }
 
 void UIManager::ShowRateMenu() {
-  ShowStandIn(rateMenu, screen_paths::pathRateMenu, parentUI2);
+  if (RatePanel* screen = Obtain(rateMenu, screen_paths::pathRateMenu, parentUI2)) screen->Show();
 }
 
 void UIManager::ShowNoticeMenu(const std::string& notice, bool checkInternet) {
