@@ -100,6 +100,11 @@ App::App(CliOptions cliOptions) : options(std::move(cliOptions)) {
   // Input first: the event system reads the touches input has just updated in the same frame.
   input = &world->AddService(std::make_unique<engine::Input>());
   world->AddService(std::make_unique<engine::ui::EventSystem>(*world, *input));
+  if (!window) {
+    // Nothing is drawn, but the screens are still laid out and pressed at the asked size.
+    const glm::vec2 size(static_cast<float>(options.width), static_cast<float>(options.height));
+    input->SetScreenSize(size, size);
+  }
   if (window) {
     input->SetScreenSize(glm::vec2(window->DrawableSize()), glm::vec2(window->WindowSize()));
     engine::TextService& text = services.Add(std::make_unique<engine::TextService>(assetsDir));

@@ -29,6 +29,7 @@ constexpr double kSettleAfterPour = 1.2;
 constexpr double kSettleAfterTopping = 1.8;
 constexpr int kShareSteps = 20;
 constexpr double kEndScreenSettle = 1.5;  // the end screen's buttons pop in
+constexpr double kPopupOpenSeconds = 0.6;
 constexpr const char* kNoMoreLevels = "We are updating more levels. Please wait";
 
 template <class Screen>
@@ -204,6 +205,8 @@ engine::Routine ScreenAutoPlayer::ClosePopups() {
     co_await engine::Wait(0.5);
   }
   for (const engine::Ref<PlaceholderMenu>* offer : {&manager->trySkinMenu, &manager->dailyBonusMenu}) {
+    if (!IsOpen(*offer)) continue;
+    co_await engine::Wait(kPopupOpenSeconds);  // its close button is where it belongs once it is open
     if (!IsOpen(*offer)) continue;
     co_await Tap(*offer->Get(), "Body/Close");
     co_await engine::Wait(0.5);

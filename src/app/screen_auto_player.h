@@ -36,7 +36,7 @@ class ScreenAutoPlayer final : public engine::Behaviour {
  public:
   static constexpr float kPourSeconds = 2.2f;
   /// How long a skip may take to load the next level before the player takes it as refused.
-  static constexpr double kSkipPatience = 3.0;
+  static constexpr double kSkipPatience = 1.5;
 
   engine::Ref<IngameMenu> menu;
   engine::Ref<UIManager> screens;

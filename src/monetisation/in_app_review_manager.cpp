@@ -1,7 +1,5 @@
 #include "monetisation/in_app_review_manager.h"
 
-#include <memory>
-
 #include "engine/core/log.h"
 #include "engine/scene/world.h"
 #include "monetisation/torvane_bridge.h"
@@ -25,35 +23,21 @@ void InAppReviewManager::Update() {
 }
 
 void InAppReviewManager::RequestReview() {
-  StartRoutine(ReviewRoutine());
-}
-
-engine::Routine InAppReviewManager::ReviewRoutine() {
   if (!service) {
     OpenStorePage();
-    co_return;
+    return;
   }
-  // Shared with the service's callbacks, which may outlive this routine.
-  struct Answer {
-    bool requested = false;
-    int errorCode = 0;
-    sdk::ReviewInfo info;
-    bool launched = false;
-  };
-  const auto answer = std::make_shared<Answer>();
-  service->RequestReviewFlow([answer](int errorCode, sdk::ReviewInfo info) {
-    answer->errorCode = errorCode;
-    answer->info = std::move(info);
-    answer->requested = true;
+  // The steps run from the service's Pump; the service is a world service and outlives this manager.
+  sdk::ReviewService* platform = service;
+  platform->RequestReviewFlow([platform](int errorCode, sdk::ReviewInfo info) {
+    if (errorCode != 0) {
+      engine::log::Info("review", "the review request failed with code {}; opening the store page", errorCode);
+      OpenStorePage();
+      return;
+    }
+    // The dialog's outcome is not looked at.
+    platform->LaunchReviewFlow(info, [] {});
   });
-  co_await engine::Until([answer] { return answer->requested; });
-  if (answer->errorCode != 0) {
-    engine::log::Info("review", "the review request failed with code {}; opening the store page", answer->errorCode);
-    OpenStorePage();
-    co_return;
-  }
-  service->LaunchReviewFlow(answer->info, [answer] { answer->launched = true; });
-  co_await engine::Until([answer] { return answer->launched; });
 }
 
 }  // namespace dm

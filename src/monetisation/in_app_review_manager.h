@@ -20,7 +20,8 @@ class InAppReviewManager final : public engine::Behaviour {
   /// back to the store page.
   sdk::ReviewService* service = nullptr;
 
-  /// Requests a review flow and launches it; on any error opens the store page. Each call runs alone.
+  /// Requests a review flow and launches it; on any error opens the store page. Each call runs alone,
+  /// its steps delivered by the service on this manager's updates.
   void RequestReview();
 
   void Awake() override;
@@ -28,7 +29,6 @@ class InAppReviewManager final : public engine::Behaviour {
   void Update() override;
 
  private:
-  engine::Routine ReviewRoutine();
   static inline engine::Ref<InAppReviewManager> registered;
 };
 
