@@ -101,6 +101,7 @@ TEST_F(UIManagerTest, EveryShowBuildsItsScreenOnceUnderItsParentAndShowsItAgain)
       {"ShowRewardedAdMenu", [](UIManager& m) { m.ShowRewardedAdMenu("ingame_skipreward"); },
        [](UIManager& m) { return m.rewardedAdMenu.Get(); }, true, false},
   };
+  dm::UserConfig::Instance().SetRate(true);  // the win screen would open the rating popup itself
   for (const ShowCase& c : cases) {
     ingame->gameObject().SetActive(true);
     ASSERT_EQ(c.field(*manager), nullptr) << c.operation << ": nothing is built before the first request";
