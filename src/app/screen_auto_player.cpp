@@ -222,6 +222,7 @@ bool ScreenAutoPlayer::NoMoreLevels() const {
 engine::Routine ScreenAutoPlayer::Play() {
   int lossesHere = 0;
   bool playRight = !wrongDrinks;
+  bool skipRefused = false;  // no rewarded ad comes: skipping cannot pass a level
   while (!NoMoreLevels()) {
     co_await PlayLevel(!playRight);
     co_await engine::Until([this] {
@@ -242,6 +243,8 @@ engine::Routine ScreenAutoPlayer::Play() {
     }
     ++lossesHere;
     if (lossesHere == 1) {
+      // Once a skip has been refused, the replay is played right: a second loss could not be skipped.
+      if (skipRefused) playRight = true;
       co_await Tap(*manager->loseMenu.Get(), "Replay");
       continue;
     }
@@ -254,6 +257,7 @@ engine::Routine ScreenAutoPlayer::Play() {
       engine::log::Info("autoplay", "the skip gave no reward; replaying the level right to go on");
       std::printf("autoplay: skip refused, replaying level %d\n", UserConfig::Instance().CurLevel());
       std::fflush(stdout);
+      skipRefused = true;
       playRight = true;
       co_await Tap(*manager->loseMenu.Get(), "Replay");
       continue;

@@ -31,7 +31,9 @@ class LevelResultReporter final : public engine::Behaviour {
 /// Plays from the current level to the last as a player would, through pointer events on the screens'
 /// real buttons: reads the target picture, holds each colour for its share of the pour, taps the
 /// target's toppings and OK; on the win screen it closes the rating popup and takes next, on the lose
-/// screen replay and, after a second loss, skip. It ends when the game says there are no more levels.
+/// screen replay and, after a second loss, skip. A skip that brings no level (no rewarded ad was
+/// watched) is followed by a replay played right, and so are later first losses. It ends when the game
+/// says there are no more levels.
 class ScreenAutoPlayer final : public engine::Behaviour {
  public:
   static constexpr float kPourSeconds = 2.2f;

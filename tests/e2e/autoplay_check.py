@@ -3,8 +3,9 @@
 
 right: every level 1 to 35 is won at the first try, in order, and the run ends on the notice that no
 more levels exist. wrong: every level whose recipe has a second colour or a topping is lost at first
-(a drink of the first colour alone), then lost again after the lose screen's replay; every level ends
-won or skipped, and the run ends on the same notice.
+(a drink of the first colour alone) and replayed from the lose screen; the first of them is lost again
+and skipped (a skip that brings no level, with no rewarded ad to watch, leads to a replay played right,
+as every later replay is). Every level ends won or skipped, and the run ends on the same notice.
 """
 import json
 import re
@@ -45,6 +46,7 @@ def main() -> int:
     for level, result in re.findall(r"^level (\d+) result (\d+\.\d)$", run.stdout, re.MULTILINE):
         results.setdefault(int(level), []).append(float(result))
     problems = []
+    needy = []
     if sorted(results) != list(range(1, LAST_LEVEL + 1)):
         problems.append(f"levels played: {sorted(results)}")
     for level in range(1, LAST_LEVEL + 1):
@@ -55,10 +57,18 @@ def main() -> int:
             if tries[0] < WIN or len(tries) != 1:
                 problems.append(f"level {level}: {tries} (one winning try expected)")
         elif needs_more_than_one_colour(assets, level):
-            if len(tries) < 2 or tries[0] >= WIN or tries[1] >= WIN:
-                problems.append(f"level {level}: {tries} (a loss, and a loss again after replay, expected)")
+            needy.append(level)
+            if len(tries) < 2 or tries[0] >= WIN:
+                problems.append(f"level {level}: {tries} (a loss, then a replay, expected)")
         elif tries[0] < WIN:
             problems.append(f"level {level}: {tries} (one colour alone makes this drink)")
+    if mode == "wrong":
+        # The first level that needs more is replayed and lost again before the skip is tried.
+        first = results.get(needy[0], []) if needy else []
+        if len(first) < 2 or first[1] >= WIN:
+            problems.append(f"level {needy[0] if needy else '?'}: {first} (its replay lost too, then skip)")
+        if "autoplay: skip" not in run.stdout and len(first) != 2:
+            problems.append("the lose screen's skip was never taken")
     if "autoplay: We are updating more levels. Please wait" not in run.stdout:
         problems.append("the run did not end on the no-more-levels notice")
     for problem in problems:
