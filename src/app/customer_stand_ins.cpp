@@ -82,8 +82,12 @@ class StandInPose final : public engine::Behaviour {
 // The stand-ins' players know the animations by name and length, so the scenes' timing runs as it will
 // with rigged customers.
 void DefineCustomerAnimations(engine::anim::SkeletonAnimation& player) {
-  for (const auto& [name, seconds] : {std::pair{"Idle", 2.0f}, {"Talk", 1.2f}, {"Drink", 1.0f}, {"Win", 0.8f},
-                                      {"Lose", 1.6f}, {"Transition", 0.8f}})
+  for (const auto& [name, seconds] : {std::pair{"Idle", 2.0f},
+                                      {"Talk", 1.2f},
+                                      {"Drink", 1.0f},
+                                      {"Win", 0.8f},
+                                      {"Lose", 1.6f},
+                                      {"Transition", 0.8f}})
     player.Tracks().Define(name, seconds);
 }
 

@@ -54,7 +54,8 @@ engine::Ref<Character> AttachCharacter(engine::World& world, const char* name) {
 }
 
 // A picture the cut-scenes fill with a topping of the order.
-GameObject& EmptyPicture(engine::World& world, const char* name, glm::vec3 position, engine::Transform& parent) {
+GameObject& EmptyPicture(engine::World& world, const char* name, glm::vec3 position,
+                         engine::Transform& parent) {
   GameObject& object = world.CreateObject(name, &parent);
   object.transform().SetLocalPosition(position);
   object.AddComponent<engine::SpriteRenderer>().SetSortingOrder(SortingOrders::kBubbleContent + 1);
@@ -65,7 +66,8 @@ GameObject& EmptyPicture(engine::World& world, const char* name, glm::vec3 posit
 void AddBubble(engine::World& world, CutSceneManager& manager) {
   GameObject& bubble = world.CreateObject("BubbleChat");
   bubble.transform().SetLocalScale(glm::vec3(0.0f));
-  GameObject& card = AddArtSprite(world, "Card", "UI/Panel", {0, 0, 0}, SortingOrders::kBubble, &bubble.transform());
+  GameObject& card =
+      AddArtSprite(world, "Card", "UI/Panel", {0, 0, 0}, SortingOrders::kBubble, &bubble.transform());
   card.transform().SetLocalScale(kBubbleCardScale);
   GameObject& water = AddArtSprite(world, "Water", "UI/TargetGlass", {0.0f, -0.05f, -0.05f},
                                    SortingOrders::kBubbleContent, &bubble.transform());

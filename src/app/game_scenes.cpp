@@ -54,7 +54,8 @@ void AddReviewManager(engine::World& scene) {
   if (!service) return;
   // The local review flow's dialog is the game's notice panel; the flow is over once it is shown.
   service->SetDialogPresenter([](std::function<void()> closed) {
-    if (UIManager* screens = UIManager::Existing()) screens->ShowNoticeMenu("Thank you for your review!", false);
+    if (UIManager* screens = UIManager::Existing())
+      screens->ShowNoticeMenu("Thank you for your review!", false);
     closed();
   });
 }

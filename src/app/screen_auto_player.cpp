@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "core/progress/user_config.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
 #include "level/ingame_manager.h"
 #include "ui/screens/bubble_btn_ui.h"
-#include "engine/core/log.h"
 #include "ui/screens/ingame_menu.h"
 #include "ui/screens/lose_menu.h"
 #include "ui/screens/notice_panel.h"
@@ -173,7 +173,7 @@ engine::Routine ScreenAutoPlayer::PlayLevel(bool wrong) {
     return screen && screen->gameObject().activeInHierarchy() && !screen->bubbleBtns.empty();
   });
   co_await engine::NextFrame();  // one layout pass puts the buttons in place
-  co_await ClosePopups();  // an offer the in-level screen opened over itself
+  co_await ClosePopups();        // an offer the in-level screen opened over itself
   const IngameMenu* screen = menu.Get();
   if (!screen) co_return;
   const Presses plan = ReadScreen(*screen, wrong);

@@ -15,7 +15,7 @@ class Component;
 namespace dm {
 class IngameMenu;
 class UIManager;
-}
+}  // namespace dm
 
 namespace dm::app {
 

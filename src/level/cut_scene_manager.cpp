@@ -62,7 +62,8 @@ eTypeLevel CutSceneManager::CurrentTheme() {
   const GameManager* games = GameManager::Existing();
   if (!games) return eTypeLevel::None;
   const auto& themes = games->dataLevel.dataLevels;
-  const auto index = static_cast<std::size_t>(GameManager::PlayableLevel(UserConfig::Instance().CurLevel()) - 1);
+  const auto index =
+      static_cast<std::size_t>(GameManager::PlayableLevel(UserConfig::Instance().CurLevel()) - 1);
   return index < themes.size() ? themes[index].eTypeLevel : eTypeLevel::None;
 }
 
@@ -80,7 +81,8 @@ engine::Transform* CutSceneManager::CupPivot() {
 
 void CutSceneManager::LoadLevel() {
   levelController = nullptr;
-  const std::string path = "Levels/" + std::to_string(GameManager::PlayableLevel(UserConfig::Instance().CurLevel()));
+  const std::string path =
+      "Levels/" + std::to_string(GameManager::PlayableLevel(UserConfig::Instance().CurLevel()));
   if (const engine::Template* level = GameManager::LoadAsset(path))
     levelController = world().resources().Inspect(*level).GetComponent<LevelController>();
 }
@@ -94,8 +96,9 @@ void CutSceneManager::LoadTargetLevel() {
   for (const InfoTopping& topping : level->infoLevel.infoToppings) {
     if (topping.ratio <= 0.0f) continue;
     const bool sinks = topping.eTypeTopping == eTypeTopping::Bottom;
-    const std::string path = std::string("Icons/ToppingTarget/") + std::string(ToppingFolder(topping.eTypeTopping)) +
-                             "/" + std::to_string(topping.id);
+    const std::string path = std::string("Icons/ToppingTarget/") +
+                             std::string(ToppingFolder(topping.eTypeTopping)) + "/" +
+                             std::to_string(topping.id);
     ShowPicture(sinks ? topping_Bot_Rend.Get() : topping_Top_Rend.Get(), true, path);
     (sinks ? bottom : top) = true;
   }

@@ -31,7 +31,8 @@ void InAppReviewManager::RequestReview() {
   sdk::ReviewService* platform = service;
   platform->RequestReviewFlow([platform](int errorCode, sdk::ReviewInfo info) {
     if (errorCode != 0) {
-      engine::log::Info("review", "the review request failed with code {}; opening the store page", errorCode);
+      engine::log::Info("review", "the review request failed with code {}; opening the store page",
+                        errorCode);
       OpenStorePage();
       return;
     }

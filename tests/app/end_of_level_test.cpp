@@ -21,9 +21,9 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/rect_transform.h"
-#include "engine/ui/text.h"
 #include "engine/scene/world.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/text.h"
 #include "level/character.h"
 #include "level/cut_scene_manager.h"
 #include "level/ingame_manager.h"
@@ -119,8 +119,8 @@ class EndOfLevel : public ::testing::Test {
 
 struct EntranceCase {
   int level;
-  int framesToScreen;       // level load (first frame) to the in-level screen
-  const char* talkSound;    // what the customer says at 2.6 s, or "" without an entrance
+  int framesToScreen;     // level load (first frame) to the in-level screen
+  const char* talkSound;  // what the customer says at 2.6 s, or "" without an entrance
 };
 
 TEST_F(EndOfLevel, TheInLevelScreenOpensAfterATheme_sEntranceOrAQuarterSecondAfterTheLoad) {
@@ -145,7 +145,8 @@ TEST_F(EndOfLevel, TheInLevelScreenOpensAfterATheme_sEntranceOrAQuarterSecondAft
       RunFrames(c.framesToScreen);
     }
     EXPECT_TRUE(IsActive(dm::UIManager::Instance().ingameMenu));
-    EXPECT_NEAR(dm::CutSceneManager::Instance().bgBlurRend->color().a, dm::CutSceneManager::kBlurAlpha, 1e-4f);
+    EXPECT_NEAR(dm::CutSceneManager::Instance().bgBlurRend->color().a, dm::CutSceneManager::kBlurAlpha,
+                1e-4f);
   }
 }
 
@@ -167,9 +168,9 @@ TEST_F(EndOfLevel, TheResultPopupStaysForTheDrinkAndTheReactionAndGoesJustBefore
 struct OutcomeCase {
   int level;
   float result;
-  const char* sound;         // at the reaction
-  const char* firstPose;     // the customer's animation then
-  const char* laterPose;     // a second later
+  const char* sound;      // at the reaction
+  const char* firstPose;  // the customer's animation then
+  const char* laterPose;  // a second later
   bool confetti;
 };
 

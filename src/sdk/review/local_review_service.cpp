@@ -12,8 +12,9 @@ void LocalReviewService::RequestReviewFlow(std::function<void(int errorCode, Rev
   const int error = def.requestErrorCode;
   ReviewInfo info;
   if (error == 0) info.flowId = "local-review-" + std::to_string(nextFlow++);
-  pending.push_back({clock + def.latencySeconds,
-                     [onDone = std::move(onDone), error, info] { if (onDone) onDone(error, info); }});
+  pending.push_back({clock + def.latencySeconds, [onDone = std::move(onDone), error, info] {
+                       if (onDone) onDone(error, info);
+                     }});
 }
 
 void LocalReviewService::LaunchReviewFlow(const ReviewInfo& info, std::function<void()> onDone) {

@@ -38,7 +38,8 @@ void FillParent(GameObject& root) {
 }
 
 engine::ui::Image& Backdrop(engine::World& world, GameObject& root, glm::vec4 colour) {
-  engine::ui::Image& shade = Stretched(world, "Bg", root.transform()).gameObject().AddComponent<engine::ui::Image>();
+  engine::ui::Image& shade =
+      Stretched(world, "Bg", root.transform()).gameObject().AddComponent<engine::ui::Image>();
   shade.SetSprite("UI/White");
   shade.SetColor(colour);
   return shade;
@@ -47,8 +48,8 @@ engine::ui::Image& Backdrop(engine::World& world, GameObject& root, glm::vec4 co
 // A button showing `sprite` with a caption or a glyph; `press` runs on `owner` when tapped.
 template <class Owner>
 RectTransform& Button(engine::World& world, const char* name, engine::Transform& parent, glm::vec2 anchor,
-                      glm::vec2 position, glm::vec2 size, const char* sprite, Owner& owner, void (Owner::*press)(),
-                      glm::vec4 tint = glm::vec4(1.0f)) {
+                      glm::vec2 position, glm::vec2 size, const char* sprite, Owner& owner,
+                      void (Owner::*press)(), glm::vec4 tint = glm::vec4(1.0f)) {
   engine::ui::Image& face = Picture(world, name, parent, anchor, position, size, sprite, size.x != size.y);
   face.SetColor(tint);
   auto& button = face.gameObject().AddComponent<AnimatedButton>();
@@ -57,8 +58,8 @@ RectTransform& Button(engine::World& world, const char* name, engine::Transform&
   return RectOf(face.gameObject());
 }
 
-void Glyph(engine::World& world, engine::Transform& parent, const char* icon, glm::vec2 position = {0.0f, 6.0f},
-           glm::vec2 size = {120.0f, 120.0f}) {
+void Glyph(engine::World& world, engine::Transform& parent, const char* icon,
+           glm::vec2 position = {0.0f, 6.0f}, glm::vec2 size = {120.0f, 120.0f}) {
   Picture(world, "Icon", parent, kCentre, position, size, icon).raycastTarget = false;
 }
 
@@ -70,14 +71,15 @@ struct MatchBar {
 
 // The match bar: a back, a fill growing from the left and the percentage beside it.
 MatchBar AddMatchBar(engine::World& world, engine::Transform& parent, glm::vec2 position) {
-  engine::ui::Image& back =
-      Picture(world, "MatchBar", parent, kCentre, position, kBarSize + glm::vec2(16.0f), "UI/ProgressBarBack", true);
+  engine::ui::Image& back = Picture(world, "MatchBar", parent, kCentre, position, kBarSize + glm::vec2(16.0f),
+                                    "UI/ProgressBarBack", true);
   back.raycastTarget = false;
-  engine::ui::Image& fill =
-      Picture(world, "Fill", back.transform(), {0.0f, 0.5f}, {8.0f, 0.0f}, {0.0f, kBarSize.y}, "UI/ProgressBarFill", true);
+  engine::ui::Image& fill = Picture(world, "Fill", back.transform(), {0.0f, 0.5f}, {8.0f, 0.0f},
+                                    {0.0f, kBarSize.y}, "UI/ProgressBarFill", true);
   fill.raycastTarget = false;
   RectOf(fill.gameObject()).SetPivot({0.0f, 0.5f});
-  RectTransform& text = Element(world, "MatchText", back.transform(), {1.0f, 0.5f}, {110.0f, 0.0f}, {190, 90});
+  RectTransform& text =
+      Element(world, "MatchText", back.transform(), {1.0f, 0.5f}, {110.0f, 0.0f}, {190, 90});
   return {&RectOf(fill.gameObject()), &fill, &Label(world, text, "0%", 60.0f, kPlum)};
 }
 
@@ -95,8 +97,9 @@ std::vector<engine::Ref<GameObject>> AddCharacters(engine::World& world, engine:
 }
 
 RectTransform& ShopSlide(engine::World& world, GameObject& root, auto& screen) {
-  RectTransform& skin = Button(world, "Skin", root.transform(), {1.0f, 0.75f}, {500.0f, -144.0f}, {160.0f, 160.0f},
-                               "UI/ButtonRound", screen, &std::remove_reference_t<decltype(screen)>::PressedSkinBtn, kPeach);
+  RectTransform& skin =
+      Button(world, "Skin", root.transform(), {1.0f, 0.75f}, {500.0f, -144.0f}, {160.0f, 160.0f},
+             "UI/ButtonRound", screen, &std::remove_reference_t<decltype(screen)>::PressedSkinBtn, kPeach);
   skin.SetPivot({1.0f, 0.5f});
   Glyph(world, skin, "Icons/Shop");
   return skin;
@@ -108,7 +111,8 @@ void RegisterWin(engine::Resources& resources) {
     FillParent(root);
     auto& screen = root.AddComponent<WinMenu>();
     screen.bg = Backdrop(world, root, {1.0f, 0.98f, 0.93f, 0.0f});
-    engine::ui::Image& card = Picture(world, "Content", root.transform(), kCentre, {0.0f, 260.0f}, {900, 1000}, "UI/Panel", true);
+    engine::ui::Image& card =
+        Picture(world, "Content", root.transform(), kCentre, {0.0f, 260.0f}, {900, 1000}, "UI/Panel", true);
     screen.content = RectOf(card.gameObject());
     RectTransform& title = Element(world, "Title", card.transform(), kTop, {0.0f, -90.0f}, {800, 140});
     screen.levelTxt = Label(world, title, "Level", 96.0f, kPlum);
@@ -121,22 +125,24 @@ void RegisterWin(engine::Resources& resources) {
     Picture(world, "Coin", coins, kCentre, {-90.0f, 0.0f}, {110, 110}, "Icons/Coin").raycastTarget = false;
     RectTransform& coinText = Element(world, "CoinText", coins, kCentre, {70.0f, 0.0f}, {220, 110});
     screen.coinTxt = Label(world, coinText, "+0", 76.0f, kPlum);
-    engine::ui::Image& reward =
-        Picture(world, "SkinReward", card.transform(), kCentre, {0.0f, -370.0f}, {620, 150}, "UI/Panel", true);
+    engine::ui::Image& reward = Picture(world, "SkinReward", card.transform(), kCentre, {0.0f, -370.0f},
+                                        {620, 150}, "UI/Panel", true);
     reward.raycastTarget = false;
     screen.rewardObj = reward.gameObject();
-    RectTransform& rewardTitle = Element(world, "Heading", reward.transform(), kTop, {0.0f, -36.0f}, {560, 60});
+    RectTransform& rewardTitle =
+        Element(world, "Heading", reward.transform(), kTop, {0.0f, -36.0f}, {560, 60});
     Label(world, rewardTitle, "New cup", 44.0f, kPlum);
-    engine::ui::Image& track = Picture(world, "Track", reward.transform(), kCentre, {-30.0f, -22.0f}, {500, 44},
-                                       "UI/ProgressBarBack", true);
+    engine::ui::Image& track = Picture(world, "Track", reward.transform(), kCentre, {-30.0f, -22.0f},
+                                       {500, 44}, "UI/ProgressBarBack", true);
     track.raycastTarget = false;
-    engine::ui::Image& progress = Picture(world, "Fill", track.transform(), {0.0f, 0.5f}, {0.0f, 0.0f}, {0, 44},
-                                          "UI/ProgressBarFill", true);
+    engine::ui::Image& progress = Picture(world, "Fill", track.transform(), {0.0f, 0.5f}, {0.0f, 0.0f},
+                                          {0, 44}, "UI/ProgressBarFill", true);
     progress.raycastTarget = false;
     progress.SetColor({1.0f, 0.5f, 0.63f, 1.0f});
     RectOf(progress.gameObject()).SetPivot({0.0f, 0.5f});
     screen.progressRect = RectOf(progress.gameObject());
-    RectTransform& percent = Element(world, "Percent", reward.transform(), {1.0f, 0.5f}, {-50.0f, -22.0f}, {110, 60});
+    RectTransform& percent =
+        Element(world, "Percent", reward.transform(), {1.0f, 0.5f}, {-50.0f, -22.0f}, {110, 60});
     screen.progressTxt = Label(world, percent, "0%", 40.0f, kPlum);
     RectTransform& ads = Button(world, "AdsBonus", root.transform(), kCentre, {0.0f, -420.0f}, {520, 160},
                                 "UI/ButtonPeach", screen, &WinMenu::PressedCoinBonusAdsBtn);
@@ -164,7 +170,8 @@ void RegisterLose(engine::Resources& resources) {
     FillParent(root);
     auto& screen = root.AddComponent<LoseMenu>();
     screen.bg = Backdrop(world, root, {1.0f, 0.98f, 0.93f, 0.0f});
-    engine::ui::Image& card = Picture(world, "Content", root.transform(), kCentre, {0.0f, 260.0f}, {900, 900}, "UI/Panel", true);
+    engine::ui::Image& card =
+        Picture(world, "Content", root.transform(), kCentre, {0.0f, 260.0f}, {900, 900}, "UI/Panel", true);
     screen.content = card.transform();
     RectTransform& title = Element(world, "Title", card.transform(), kTop, {0.0f, -90.0f}, {800, 140});
     screen.levelTxt = Label(world, title, "Level", 96.0f, kPlum);
@@ -216,10 +223,12 @@ void RegisterRate(engine::Resources& resources) {
     FillParent(root);
     auto& screen = root.AddComponent<RatePanel>();
     screen.bg = Backdrop(world, root, {0.0f, 0.0f, 0.0f, 0.0f});
-    engine::ui::Image& card = Picture(world, "Popup", root.transform(), kCentre, {0.0f, 80.0f}, {900, 720}, "UI/Panel", true);
+    engine::ui::Image& card =
+        Picture(world, "Popup", root.transform(), kCentre, {0.0f, 80.0f}, {900, 720}, "UI/Panel", true);
     screen.popup = card.transform();
     RectTransform& header = Element(world, "Header", card.transform(), kTop, {0.0f, 0.0f}, {720, 150});
-    Picture(world, "Face", header, kCentre, {0.0f, 0.0f}, {720, 150}, "UI/PanelHeader", true).raycastTarget = false;
+    Picture(world, "Face", header, kCentre, {0.0f, 0.0f}, {720, 150}, "UI/PanelHeader", true).raycastTarget =
+        false;
     Label(world, header, "Enjoying the game?", 48.0f, kWhite);
     RectTransform& ask = Element(world, "Ask", card.transform(), kTop, {0.0f, -200.0f}, {800, 90});
     Label(world, ask, "Tap a star to rate us", 50.0f, kPlum);
@@ -230,7 +239,8 @@ void RegisterRate(engine::Resources& resources) {
       auto& button = empty.gameObject().AddComponent<AnimatedButton>();
       button.tf = empty.transform();
       (void)button.onClick().AddListener(screen, [&screen, index] { screen.PressedStarBtn(index); });
-      engine::ui::Image& lit = Picture(world, "Lit", empty.transform(), kCentre, {0.0f, 0.0f}, {140, 140}, "Icons/Star");
+      engine::ui::Image& lit =
+          Picture(world, "Lit", empty.transform(), kCentre, {0.0f, 0.0f}, {140, 140}, "Icons/Star");
       lit.raycastTarget = false;
       lit.gameObject().SetActive(false);
       screen.stars.emplace_back(lit.gameObject());
@@ -239,8 +249,8 @@ void RegisterRate(engine::Resources& resources) {
                                  "UI/ButtonGreen", screen, &RatePanel::PressedRateBtn);
     RectTransform& rateText = Element(world, "Text", rate, kCentre, {0.0f, 6.0f}, {400, 130});
     Title(world, rateText, "Rate", 72.0f);
-    RectTransform& close = Button(world, "Close", card.transform(), {1.0f, 1.0f}, {-30.0f, -30.0f}, {140, 140},
-                                  "Icons/Close", screen, &RatePanel::Hide);
+    RectTransform& close = Button(world, "Close", card.transform(), {1.0f, 1.0f}, {-30.0f, -30.0f},
+                                  {140, 140}, "Icons/Close", screen, &RatePanel::Hide);
     (void)close;
     root.SetActive(false);
   });
@@ -251,8 +261,8 @@ void RegisterHintChild(engine::Resources& resources) {
     engine::World& world = root.world();
     RectOf(root).SetSizeDelta({150.0f, 330.0f});
     auto& child = root.AddComponent<HintChildUI>();
-    engine::ui::Image& glass =
-        Picture(world, "Glass", root.transform(), {0.5f, 0.0f}, {0.0f, 130.0f}, {120, 250}, "UI/ProgressBarBack", true);
+    engine::ui::Image& glass = Picture(world, "Glass", root.transform(), {0.5f, 0.0f}, {0.0f, 130.0f},
+                                       {120, 250}, "UI/ProgressBarBack", true);
     glass.raycastTarget = false;
     engine::ui::Image& water =
         Picture(world, "Water", glass.transform(), {0.5f, 0.0f}, {0.0f, 6.0f}, {100, 0}, "UI/White");
@@ -271,10 +281,12 @@ void RegisterHint(engine::Resources& resources) {
     FillParent(root);
     auto& screen = root.AddComponent<HintMenu>();
     screen.bg = Backdrop(world, root, {0.0f, 0.0f, 0.0f, 0.0f});
-    engine::ui::Image& card = Picture(world, "Popup", root.transform(), kCentre, {0.0f, 80.0f}, {900, 700}, "UI/Panel", true);
+    engine::ui::Image& card =
+        Picture(world, "Popup", root.transform(), kCentre, {0.0f, 80.0f}, {900, 700}, "UI/Panel", true);
     screen.popup = card.transform();
     RectTransform& header = Element(world, "Header", card.transform(), kTop, {0.0f, 0.0f}, {560, 150});
-    Picture(world, "Face", header, kCentre, {0.0f, 0.0f}, {560, 150}, "UI/PanelHeader", true).raycastTarget = false;
+    Picture(world, "Face", header, kCentre, {0.0f, 0.0f}, {560, 150}, "UI/PanelHeader", true).raycastTarget =
+        false;
     Label(world, header, "The recipe", 60.0f, kWhite);
     RectTransform& bars = Element(world, "Bars", card.transform(), kCentre, {0.0f, -40.0f}, {820, 340});
     auto& row = bars.gameObject().AddComponent<engine::ui::HorizontalLayoutGroup>();
@@ -284,8 +296,8 @@ void RegisterHint(engine::Resources& resources) {
     screen.content = bars;
     screen.hintTemplate = resources.Load(kHintChildTemplatePath);
     if (screen.hintTemplate) ObjectPool::CreatePool(*screen.hintTemplate, kPooledHintBars);
-    Button(world, "Close", card.transform(), {1.0f, 1.0f}, {-30.0f, -30.0f}, {140, 140}, "Icons/Close", screen,
-           &HintMenu::Hide);
+    Button(world, "Close", card.transform(), {1.0f, 1.0f}, {-30.0f, -30.0f}, {140, 140}, "Icons/Close",
+           screen, &HintMenu::Hide);
     root.SetActive(false);
   });
 }

@@ -77,9 +77,9 @@ void WinMenu::Show() {
 void WinMenu::ShowAnimWinGame(int level) {
   engine::TweenManager& tweens = world().tweens();
   AnimatedButton* ads = adsBtn.Get();
-  for (engine::Transform* part : {static_cast<engine::Transform*>(content.Get()),
-                                  ads ? &ads->transform() : nullptr,
-                                  static_cast<engine::Transform*>(nextBtn.Get())}) {
+  for (engine::Transform* part :
+       {static_cast<engine::Transform*>(content.Get()), ads ? &ads->transform() : nullptr,
+        static_cast<engine::Transform*>(nextBtn.Get())}) {
     if (!part) continue;
     tweens.Kill(*part);
     part->SetLocalScale(glm::vec3(0.0f));
@@ -97,7 +97,9 @@ void WinMenu::ShowAnimWinGame(int level) {
     engine::tween::Scale(*body, 1.0f, kPopSeconds).SetEase(engine::Ease::OutBack);
   CheckSkinReward(UserConfig::Instance().WinLevel());
   if (engine::RectTransform* skin = skinRect.Get())
-    engine::tween::AnchorPosX(*skin, kSkinShownX, kSlideSeconds).SetDelay(kSlideDelay).SetEase(engine::Ease::OutBack);
+    engine::tween::AnchorPosX(*skin, kSkinShownX, kSlideSeconds)
+        .SetDelay(kSlideDelay)
+        .SetEase(engine::Ease::OutBack);
   if (engine::RectTransform* next = nextBtn.Get())
     engine::tween::Scale(*next, 1.0f, kSlideSeconds).SetDelay(kSlideDelay).SetEase(engine::Ease::OutBack);
 }
@@ -190,7 +192,8 @@ void WinMenu::CoinBonusReward() {
   AnimatedButton* ads = adsBtn.Get();
   if (ads && !ads->interactable) return;
   if (ads) ads->interactable = false;
-  if (EconomyMenu* wallet = EconomyMenu::instance()) wallet->AddGold(3 * coinBonus, ads ? &ads->transform() : nullptr);
+  if (EconomyMenu* wallet = EconomyMenu::instance())
+    wallet->AddGold(3 * coinBonus, ads ? &ads->transform() : nullptr);
 }
 
 }  // namespace dm

@@ -36,7 +36,8 @@ TEST(LocalReviewService, ARequestCompletesAfterItsLatencyWithTheSetErrorCode) {
 
 TEST(LocalReviewService, ALaunchedFlowShowsTheDialogAndCompletesOnceItIsClosed) {
   std::function<void()> closeDialog;
-  sdk::LocalReviewService service({0, 0.0}, [&](std::function<void()> closed) { closeDialog = std::move(closed); });
+  sdk::LocalReviewService service({0, 0.0},
+                                  [&](std::function<void()> closed) { closeDialog = std::move(closed); });
   int completed = 0;
   service.LaunchReviewFlow({"flow"}, [&] { ++completed; });
   EXPECT_FALSE(closeDialog) << "the dialog opens from the next pump, not inside the call";
