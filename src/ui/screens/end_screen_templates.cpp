@@ -75,7 +75,7 @@ MatchBar AddMatchBar(engine::World& world, engine::Transform& parent, glm::vec2 
                                     "UI/ProgressBarBack", true);
   back.raycastTarget = false;
   engine::ui::Image& fill = Picture(world, "Fill", back.transform(), {0.0f, 0.5f}, {8.0f, 0.0f},
-                                    {0.0f, kBarSize.y}, "UI/ProgressBarFill", true);
+                                    {0.0f, kBarSize.y}, "UI/White");  // white, so the tint shows as it is
   fill.raycastTarget = false;
   RectOf(fill.gameObject()).SetPivot({0.0f, 0.5f});
   RectTransform& text =
@@ -96,9 +96,10 @@ std::vector<engine::Ref<GameObject>> AddCharacters(engine::World& world, engine:
   return pictures;
 }
 
-RectTransform& ShopSlide(engine::World& world, GameObject& root, auto& screen) {
+// The cup-shop button, at the right edge in the row of the screen's buttons (`height` from the bottom).
+RectTransform& ShopSlide(engine::World& world, GameObject& root, auto& screen, float height) {
   RectTransform& skin =
-      Button(world, "Skin", root.transform(), {1.0f, 0.75f}, {500.0f, -144.0f}, {160.0f, 160.0f},
+      Button(world, "Skin", root.transform(), {1.0f, 0.0f}, {500.0f, height}, {160.0f, 160.0f},
              "UI/ButtonRound", screen, &std::remove_reference_t<decltype(screen)>::PressedSkinBtn, kPeach);
   skin.SetPivot({1.0f, 0.5f});
   Glyph(world, skin, "Icons/Shop");
@@ -112,27 +113,27 @@ void RegisterWin(engine::Resources& resources) {
     auto& screen = root.AddComponent<WinMenu>();
     screen.bg = Backdrop(world, root, {1.0f, 0.98f, 0.93f, 0.0f});
     engine::ui::Image& card =
-        Picture(world, "Content", root.transform(), kCentre, {0.0f, 260.0f}, {900, 1000}, "UI/Panel", true);
+        Picture(world, "Content", root.transform(), kCentre, {0.0f, -20.0f}, {900, 820}, "UI/Panel", true);
     screen.content = RectOf(card.gameObject());
-    RectTransform& title = Element(world, "Title", card.transform(), kTop, {0.0f, -90.0f}, {800, 140});
+    RectTransform& title = Element(world, "Title", card.transform(), kTop, {0.0f, -80.0f}, {800, 130});
     screen.levelTxt = Label(world, title, "Level", 96.0f, kPlum);
-    screen.characters = AddCharacters(world, card.transform(), {0.0f, -330.0f}, 300.0f);
+    screen.characters = AddCharacters(world, card.transform(), {0.0f, -260.0f}, 240.0f);
     const MatchBar bar = AddMatchBar(world, card.transform(), {-60.0f, -60.0f});
     screen.matchRect = *bar.fillRect;
     bar.fill->SetColor({0.43f, 0.82f, 0.5f, 1.0f});
     screen.matchTxt = *bar.label;
-    RectTransform& coins = Element(world, "Coins", card.transform(), kCentre, {0.0f, -190.0f}, {400, 120});
+    RectTransform& coins = Element(world, "Coins", card.transform(), kCentre, {0.0f, -180.0f}, {400, 120});
     Picture(world, "Coin", coins, kCentre, {-90.0f, 0.0f}, {110, 110}, "Icons/Coin").raycastTarget = false;
     RectTransform& coinText = Element(world, "CoinText", coins, kCentre, {70.0f, 0.0f}, {220, 110});
     screen.coinTxt = Label(world, coinText, "+0", 76.0f, kPlum);
-    engine::ui::Image& reward = Picture(world, "SkinReward", card.transform(), kCentre, {0.0f, -370.0f},
+    engine::ui::Image& reward = Picture(world, "SkinReward", card.transform(), kCentre, {0.0f, -310.0f},
                                         {620, 150}, "UI/Panel", true);
     reward.raycastTarget = false;
     screen.rewardObj = reward.gameObject();
     RectTransform& rewardTitle =
-        Element(world, "Heading", reward.transform(), kTop, {0.0f, -36.0f}, {560, 60});
+        Element(world, "Heading", reward.transform(), kTop, {0.0f, -36.0f}, {660, 60});
     Label(world, rewardTitle, "New cup", 44.0f, kPlum);
-    engine::ui::Image& track = Picture(world, "Track", reward.transform(), kCentre, {-30.0f, -22.0f},
+    engine::ui::Image& track = Picture(world, "Track", reward.transform(), kCentre, {-60.0f, -22.0f},
                                        {500, 44}, "UI/ProgressBarBack", true);
     track.raycastTarget = false;
     engine::ui::Image& progress = Picture(world, "Fill", track.transform(), {0.0f, 0.5f}, {0.0f, 0.0f},
@@ -142,24 +143,24 @@ void RegisterWin(engine::Resources& resources) {
     RectOf(progress.gameObject()).SetPivot({0.0f, 0.5f});
     screen.progressRect = RectOf(progress.gameObject());
     RectTransform& percent =
-        Element(world, "Percent", reward.transform(), {1.0f, 0.5f}, {-50.0f, -22.0f}, {110, 60});
+        Element(world, "Percent", reward.transform(), {1.0f, 0.5f}, {-70.0f, -22.0f}, {120, 60});
     screen.progressTxt = Label(world, percent, "0%", 40.0f, kPlum);
-    RectTransform& ads = Button(world, "AdsBonus", root.transform(), kCentre, {0.0f, -420.0f}, {520, 160},
+    RectTransform& ads = Button(world, "AdsBonus", root.transform(), kCentre, {0.0f, -540.0f}, {520, 160},
                                 "UI/ButtonPeach", screen, &WinMenu::PressedCoinBonusAdsBtn);
     Glyph(world, ads, "Icons/Ads", {-170.0f, 6.0f}, {100, 100});
     Glyph(world, ads, "Icons/Coin", {-60.0f, 6.0f}, {80, 80});
     RectTransform& adsText = Element(world, "Text", ads, kCentre, {90.0f, 6.0f}, {240, 120});
     screen.coinRewardTxt = Label(world, adsText, "+0", 66.0f, kWhite);
     screen.adsBtn = *ads.gameObject().GetComponent<AnimatedButton>();
-    RectTransform& next = Button(world, "Next", root.transform(), kCentre, {90.0f, -640.0f}, {420, 160},
+    RectTransform& next = Button(world, "Next", root.transform(), kCentre, {90.0f, -740.0f}, {420, 160},
                                  "UI/ButtonGreen", screen, &WinMenu::PressedNextBtn);
     RectTransform& nextText = Element(world, "Text", next, kCentre, {0.0f, 6.0f}, {400, 130});
     Title(world, nextText, "Next", 72.0f);
     screen.nextBtn = next;
-    RectTransform& retry = Button(world, "Retry", root.transform(), kCentre, {-250.0f, -640.0f}, {160, 160},
+    RectTransform& retry = Button(world, "Retry", root.transform(), kCentre, {-250.0f, -740.0f}, {160, 160},
                                   "UI/ButtonRound", screen, &WinMenu::PressedRetryBtn, kMint);
     Glyph(world, retry, "Icons/Replay");
-    screen.skinRect = ShopSlide(world, root, screen);
+    screen.skinRect = ShopSlide(world, root, screen, 220.0f);
     root.SetActive(false);
   });
 }
@@ -171,28 +172,28 @@ void RegisterLose(engine::Resources& resources) {
     auto& screen = root.AddComponent<LoseMenu>();
     screen.bg = Backdrop(world, root, {1.0f, 0.98f, 0.93f, 0.0f});
     engine::ui::Image& card =
-        Picture(world, "Content", root.transform(), kCentre, {0.0f, 260.0f}, {900, 900}, "UI/Panel", true);
+        Picture(world, "Content", root.transform(), kCentre, {0.0f, 0.0f}, {900, 760}, "UI/Panel", true);
     screen.content = card.transform();
-    RectTransform& title = Element(world, "Title", card.transform(), kTop, {0.0f, -90.0f}, {800, 140});
+    RectTransform& title = Element(world, "Title", card.transform(), kTop, {0.0f, -80.0f}, {800, 130});
     screen.levelTxt = Label(world, title, "Level", 96.0f, kPlum);
-    RectTransform& note = Element(world, "Note", card.transform(), kTop, {0.0f, -200.0f}, {800, 80});
+    RectTransform& note = Element(world, "Note", card.transform(), kTop, {0.0f, -180.0f}, {800, 80});
     Label(world, note, "Not quite what they ordered", 48.0f, kPlum);
-    screen.characters = AddCharacters(world, card.transform(), {0.0f, -430.0f}, 300.0f);
-    const MatchBar bar = AddMatchBar(world, card.transform(), {-60.0f, -300.0f});
+    screen.characters = AddCharacters(world, card.transform(), {0.0f, -360.0f}, 240.0f);
+    const MatchBar bar = AddMatchBar(world, card.transform(), {-60.0f, -180.0f});
     screen.matchRect = *bar.fillRect;
     screen.matchImg = *bar.fill;
     screen.matchTxt = *bar.label;
-    RectTransform& skip = Button(world, "Skip", root.transform(), kCentre, {90.0f, -420.0f}, {420, 160},
+    RectTransform& skip = Button(world, "Skip", root.transform(), kCentre, {90.0f, -520.0f}, {420, 160},
                                  "UI/ButtonPeach", screen, &LoseMenu::PressedSkipBtn);
     Glyph(world, skip, "Icons/Ads", {-140.0f, 6.0f}, {90, 90});
     RectTransform& skipText = Element(world, "Text", skip, kCentre, {40.0f, 6.0f}, {300, 130});
     Title(world, skipText, "Skip", 72.0f);
     screen.nextBtn = skip;
-    RectTransform& replay = Button(world, "Replay", root.transform(), kCentre, {-250.0f, -420.0f}, {160, 160},
+    RectTransform& replay = Button(world, "Replay", root.transform(), kCentre, {-250.0f, -520.0f}, {160, 160},
                                    "UI/ButtonRound", screen, &LoseMenu::PressedReplayBtn, kMint);
     Glyph(world, replay, "Icons/Replay");
     screen.replayBtn = replay;
-    screen.skinRect = ShopSlide(world, root, screen);
+    screen.skinRect = ShopSlide(world, root, screen, 440.0f);
     root.SetActive(false);
   });
 }
@@ -261,7 +262,7 @@ void RegisterHintChild(engine::Resources& resources) {
     engine::World& world = root.world();
     RectOf(root).SetSizeDelta({150.0f, 330.0f});
     auto& child = root.AddComponent<HintChildUI>();
-    engine::ui::Image& glass = Picture(world, "Glass", root.transform(), {0.5f, 0.0f}, {0.0f, 130.0f},
+    engine::ui::Image& glass = Picture(world, "Glass", root.transform(), {0.5f, 0.0f}, {0.0f, 195.0f},
                                        {120, 250}, "UI/ProgressBarBack", true);
     glass.raycastTarget = false;
     engine::ui::Image& water =
@@ -270,7 +271,7 @@ void RegisterHintChild(engine::Resources& resources) {
     RectOf(water.gameObject()).SetPivot({0.5f, 0.0f});
     child.rect = RectOf(water.gameObject());
     child.waterImg = water;
-    RectTransform& text = Element(world, "Percent", root.transform(), {0.5f, 0.0f}, {0.0f, 50.0f}, {200, 80});
+    RectTransform& text = Element(world, "Percent", root.transform(), {0.5f, 0.0f}, {0.0f, 32.0f}, {200, 64});
     child.percentTxt = Label(world, text, "", 46.0f, kPlum);
   });
 }

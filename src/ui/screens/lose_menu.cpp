@@ -65,7 +65,7 @@ void LoseMenu::Show() {
   }
   if (engine::RectTransform* skin = skinRect.Get()) {
     tweens.Kill(*skin);
-    skin->SetAnchoredPosition({500.0f, -144.0f});
+    skin->SetAnchoredPosition({500.0f, skin->anchoredPosition().y});  // its row is the template's
     engine::tween::AnchorPosX(*skin, -20.0f, 0.25).SetDelay(0.5).SetEase(engine::Ease::OutBack);
   }
   if (engine::ui::Image* backdrop = bg.Get()) {

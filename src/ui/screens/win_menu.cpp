@@ -86,7 +86,7 @@ void WinMenu::ShowAnimWinGame(int level) {
   }
   if (engine::RectTransform* skin = skinRect.Get()) {
     tweens.Kill(*skin);
-    skin->SetAnchoredPosition({kSkinHiddenX, kSkinY});
+    skin->SetAnchoredPosition({kSkinHiddenX, skin->anchoredPosition().y});  // its row is the template's
   }
   if (engine::ui::Text* label = levelTxt.Get()) label->SetText("Level " + std::to_string(level));
   coinBonus = CoinBonusFor(level);

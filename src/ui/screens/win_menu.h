@@ -28,7 +28,6 @@ class WinMenu final : public UIMenu {
   static constexpr int kWinsPerSkin = 5;
   static constexpr float kSkinHiddenX = 500.0f;
   static constexpr float kSkinShownX = -20.0f;
-  static constexpr float kSkinY = -144.0f;
 
   engine::Ref<engine::ui::Image> bg;
   engine::Ref<engine::ui::Text> levelTxt;
