@@ -149,32 +149,26 @@ void App::RegisterScenes() {
   const std::string identifier = settings.applicationIdentifier;
   const std::filesystem::path catalogDir = assetsDir / "catalog";
   const std::filesystem::path levelOrder = assetsDir / "config" / "level_order.json";
-  const bool headless = options.headless || !window;
-  w.scenes().Register(0, "Loading",
-                      [log, remote, identifier, catalogDir, levelOrder, headless](engine::World& scene) {
-                        // Before the analytics manager starts: its start-up asks for the remote values.
-                        RemoteConfig& config = RemoteConfig::GetOrCreate();
-                        config.SetService(remote);
-                        config.levelDatas = LoadDefaultLevelOrder(levelOrder);
-                        engine::GameObject& bridgeObject = scene.CreateObject("TorvaneBridge");
-                        bridgeObject.SetActive(false);
-                        auto& analytics = bridgeObject.AddComponent<AnalyticsManager>();
-                        analytics.service = log;
-                        auto& bridge = bridgeObject.AddComponent<TorvaneBridge>();
-                        bridge.analytics = analytics;
-                        bridge.applicationIdentifier = identifier;
-                        bridge.applicationVersion = DM_VERSION;
-                        bridge.openLink = [headless](const std::string& link) {
-                          if (!headless && SDL_OpenURL(link.c_str()) != 0)
-                            engine::log::Warn("app", "cannot open {}", link);
-                        };
-                        InstallGameReporter(bridge);
-                        scene.KeepAcrossScenes(bridgeObject);
-                        bridgeObject.SetActive(true);
-                        AddGameManager(scene, catalogDir);
-                        // Logging is on at this point only when the command line asked for it.
-                        BuildLoadingScreen(scene, LoadingSceneDef{engine::log::IsEnabled()});
-                      });
+  w.scenes().Register(0, "Loading", [log, remote, identifier, catalogDir, levelOrder](engine::World& scene) {
+    // Before the analytics manager starts: its start-up asks for the remote values.
+    RemoteConfig& config = RemoteConfig::GetOrCreate();
+    config.SetService(remote);
+    config.levelDatas = LoadDefaultLevelOrder(levelOrder);
+    engine::GameObject& bridgeObject = scene.CreateObject("TorvaneBridge");
+    bridgeObject.SetActive(false);
+    auto& analytics = bridgeObject.AddComponent<AnalyticsManager>();
+    analytics.service = log;
+    auto& bridge = bridgeObject.AddComponent<TorvaneBridge>();
+    bridge.analytics = analytics;
+    bridge.applicationIdentifier = identifier;
+    bridge.applicationVersion = DM_VERSION;
+    InstallGameReporter(bridge);
+    scene.KeepAcrossScenes(bridgeObject);
+    bridgeObject.SetActive(true);
+    AddGameManager(scene, catalogDir);
+    // Logging is on at this point only when the command line asked for it.
+    BuildLoadingScreen(scene, LoadingSceneDef{engine::log::IsEnabled()});
+  });
   w.scenes().Register(2, "Showcase", [](engine::World& scene) { BuildShowcaseScene(scene); });
   w.scenes().Register(3, "Fluid", [this](engine::World& scene) {
     BuildFluidScene(scene, LiquidStyleNamed(options.liquidStyle));
@@ -286,6 +280,13 @@ int App::Run() {
   WatchSaveState(*world->prefs());
   // The loading scene's manager loads progress and leads on to the game; the demo scenes skip it.
   world->scenes().LoadSceneNow(0);
+  if (TorvaneBridge* bridge = TorvaneBridge::instance()) {
+    // The store page opens in the desktop's browser; a headless run only logs it.
+    const bool headless = options.headless || !window;
+    bridge->openLink = [headless](const std::string& link) {
+      if (!headless && SDL_OpenURL(link.c_str()) != 0) engine::log::Warn("app", "cannot open {}", link);
+    };
+  }
   if (options.scene != "game") UserConfig::Instance().Init();
   if (options.scene == "showcase") {
     world->scenes().LoadSceneNow(2);
