@@ -8,8 +8,8 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   # A bounded run of level 1 that leaves something to look at: the start-up, the customer's entrance,
   # the in-level screen, the pour, the customer drinking, the win screen and the summary line.
   env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$binary" --headless --autoplay --frames 1560 \
-    --screenshot out/start-up.png@420 --screenshot out/entrance.png@700 --screenshot out/in-level.png@860 \
-    --screenshot out/pouring.png@940 --screenshot out/drinking.png@1260 --screenshot out/win.png@1500 \
+    --screenshot out/start-up.png@420 --screenshot out/entrance.png@700 --screenshot out/in-level.png@830 \
+    --screenshot out/pouring.png@920 --screenshot out/drinking.png@1260 --screenshot out/win.png@1500 \
     "$@" | tee out/summary.txt
   exit "${PIPESTATUS[0]}"
 fi
