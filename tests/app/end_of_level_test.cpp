@@ -246,6 +246,28 @@ TEST_F(EndOfLevel, ReplayAndSkipOnTheLoseScreen) {
   EXPECT_TRUE(IsActive(screens.loseMenu)) << "and the lose screen stays under it";
 }
 
+TEST_F(EndOfLevel, ANewLoadEndsTheEntranceUnderWayAndAGoneManagerEndsItsScenes) {
+  dm::UserConfig::Instance().SetCurLevel(1);
+  dm::app::BuildGameScene(*world);
+  RunFrames(90);  // the door is open, the cat is in view
+  dm::CutSceneManager& scenes = dm::CutSceneManager::Instance();
+  ASSERT_TRUE(scenes.characters[0]->gameObject().activeSelf());
+  dm::UserConfig::Instance().SetCurLevel(2);
+  dm::GameManager::Instance().LoadLevel();
+  EXPECT_FALSE(scenes.characters[0]->gameObject().activeSelf()) << "the quiet set-up";
+  EXPECT_EQ(scenes.doorAnimation->CurrentAnimation(0), "Close_Idle");
+  dm::UIManager& screens = dm::UIManager::Instance();
+  EXPECT_EQ(RunUntil([&screens] { return IsActive(screens.ingameMenu); }), 15);
+  RunFrames(70);  // when the old entrance would have shown its bubble
+  EXPECT_EQ(scenes.bubbleChat->localScale().x, 0.0f) << "the old entrance is over";
+  EXPECT_EQ(scenes.doorAnimation->CurrentAnimation(0), "Close_Idle");
+  EXPECT_FALSE(scenes.characters[0]->gameObject().activeSelf());
+  ServeScoredAs(90.0f);
+  world->DestroyImmediate(scenes.gameObject());
+  RunFrames(300);  // the drink would have ended by now
+  EXPECT_FALSE(IsActive(screens.winMenu)) << "the scenes went with their manager";
+}
+
 struct WinCase {
   int level;
   float result;
