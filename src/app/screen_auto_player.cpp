@@ -204,11 +204,19 @@ engine::Routine ScreenAutoPlayer::ClosePopups() {
     co_await Tap(*manager->rateMenu.Get(), "Popup/Close");
     co_await engine::Wait(0.5);
   }
-  for (const engine::Ref<PlaceholderMenu>* offer : {&manager->trySkinMenu, &manager->dailyBonusMenu}) {
-    if (!IsOpen(*offer)) continue;
-    co_await engine::Wait(kPopupOpenSeconds);  // its close button is where it belongs once it is open
-    if (!IsOpen(*offer)) continue;
-    co_await Tap(*offer->Get(), "Body/Close");
+  // The offers that open over the screen being played, and the button that declines each.
+  struct Offer {
+    engine::Ref<engine::Component> screen;
+    const char* declinePath;
+  };
+  std::vector<Offer> offers;
+  if (engine::Component* offer = manager->trySkinMenu.Get()) offers.push_back({*offer, "Body/Close"});
+  if (engine::Component* offer = manager->dailyBonusMenu.Get()) offers.push_back({*offer, "Body/Close"});
+  for (const Offer& offer : offers) {
+    if (!offer.screen || !offer.screen->gameObject().activeInHierarchy()) continue;
+    co_await engine::Wait(kPopupOpenSeconds);  // its buttons are where they belong once it is open
+    if (!offer.screen || !offer.screen->gameObject().activeInHierarchy()) continue;
+    co_await Tap(*offer.screen.Get(), offer.declinePath);
     co_await engine::Wait(0.5);
   }
 }
