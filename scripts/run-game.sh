@@ -5,11 +5,12 @@ binary="$1"; shift
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   mkdir -p out
   echo "run-game: no display, running headless with the autoplay player; output in out/"
-  # A bounded run that leaves something to look at: the start-up, the in-level screen, the pour, the
-  # shaken drink, its result line and the summary line. Autoplay ends the run after the result.
-  env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$binary" --headless --autoplay --frames 1200 \
-    --screenshot out/start-up.png@420 --screenshot out/in-level.png@560 --screenshot out/pouring.png@640 \
-    --screenshot out/result.png@790 "$@" | tee out/summary.txt
+  # A bounded run of level 1 that leaves something to look at: the start-up, the customer's entrance,
+  # the in-level screen, the pour, the customer drinking, the win screen and the summary line.
+  env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$binary" --headless --autoplay --frames 1560 \
+    --screenshot out/start-up.png@420 --screenshot out/entrance.png@700 --screenshot out/in-level.png@830 \
+    --screenshot out/pouring.png@920 --screenshot out/drinking.png@1260 --screenshot out/win.png@1500 \
+    "$@" | tee out/summary.txt
   exit "${PIPESTATUS[0]}"
 fi
 exec "$binary" "$@"

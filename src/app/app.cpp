@@ -47,6 +47,7 @@
 #include "sdk/notifications/stored_notifications.h"
 #include "sdk/remote_config/http_remote_values.h"
 #include "ui/meta/mobile_notification_manager.h"
+#include "sdk/review/local_review_service.h"
 
 #ifndef DM_VERSION
 #define DM_VERSION "0.0.0"
@@ -120,6 +121,11 @@ App::App(CliOptions cliOptions) : options(std::move(cliOptions)) {
   // Input first: the event system reads the touches input has just updated in the same frame.
   input = &world->AddService(std::make_unique<engine::Input>());
   world->AddService(std::make_unique<engine::ui::EventSystem>(*world, *input));
+  if (!window) {
+    // Nothing is drawn, but the screens are still laid out and pressed at the asked size.
+    const glm::vec2 size(static_cast<float>(options.width), static_cast<float>(options.height));
+    input->SetScreenSize(size, size);
+  }
   if (window) {
     input->SetScreenSize(glm::vec2(window->DrawableSize()), glm::vec2(window->WindowSize()));
     engine::TextService& text = services.Add(std::make_unique<engine::TextService>(assetsDir));
@@ -156,6 +162,8 @@ void App::OpenServices() {
   notifications =
       &services.Add(std::unique_ptr<sdk::LocalNotifications>(std::make_unique<sdk::StoredNotifications>(
           *world->prefs(), options.listNotifications ? nullptr : sdk::LibnotifyDesktop::Open("Drink Mix"))));
+  services.Add(std::make_unique<sdk::LocalReviewService>(
+      sdk::LocalReviewDef{settings.reviewRequestErrorCode, settings.reviewLatencySeconds}));
   RegisterSoundTemplates(world->resources());
   RegisterGameTemplates(world->resources(), assetsDir);
 }
@@ -199,6 +207,7 @@ void App::RegisterScenes() {
     GameSceneHooks hooks;
     hooks.onResult = PrintLevelResult;
     hooks.autoplay = options.autoplay;
+    hooks.autoplayWrong = options.autoplayWrong;
     hooks.onAutoplayDone = [this] { levelRunFinished = true; };
     BuildGameScene(scene, std::move(hooks));
   });
@@ -302,6 +311,13 @@ int App::Run() {
   WatchSaveState(*world->prefs());
   // The loading scene's manager loads progress and leads on to the game; the demo scenes skip it.
   world->scenes().LoadSceneNow(0);
+  if (TorvaneBridge* bridge = TorvaneBridge::instance()) {
+    // The store page opens in the desktop's browser; a headless run only logs it.
+    const bool headless = options.headless || !window;
+    bridge->openLink = [headless](const std::string& link) {
+      if (!headless && SDL_OpenURL(link.c_str()) != 0) engine::log::Warn("app", "cannot open {}", link);
+    };
+  }
   if (options.scene != "game") UserConfig::Instance().Init();
   if (options.scene == "showcase") {
     world->scenes().LoadSceneNow(2);

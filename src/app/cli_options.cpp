@@ -104,8 +104,12 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
       ->check(CLI::IsMember({"regular", "refracting", "toon", "glossy", "refract_glossy"}));
   bool noRender = false;
   cli.add_flag("--no-render", noRender, "open no window and draw nothing (screenshots are skipped)");
-  cli.add_flag("--autoplay", options.autoplay,
-               "play the current level through the screen's buttons and stop after its result");
+  std::string autoplayMode;
+  CLI::Option* autoplayOption =
+      cli.add_option("--autoplay", autoplayMode,
+                     "play through the screens' buttons from the current level to the last: right (default) "
+                     "makes each drink, wrong pours only its first colour and drops no topping")
+          ->expected(0, 1);
   cli.add_flag("--list-notifications", options.listNotifications,
                "print the reminders scheduled in the save and stop");
   cli.add_flag("--log", options.log, "turn diagnostic logging on");
@@ -131,10 +135,15 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
     if (cli.count("--level") > 0 && options.scene != "level") {
       throw CLI::ValidationError("--level", "only the level scene plays chosen levels; add --scene level");
     }
+    if (!autoplayMode.empty() && autoplayMode != "right" && autoplayMode != "wrong") {
+      throw CLI::ValidationError("--autoplay", "expected right or wrong, got " + autoplayMode);
+    }
     CheckDataDir(dataDirOption->count() > 0, options.dataDir);
   } catch (const CLI::ParseError& error) {
     return cli.exit(error);
   }
+  options.autoplay = autoplayOption->count() > 0;
+  options.autoplayWrong = autoplayMode == "wrong";
   if (options.headless) options.fixedDt = true;
   options.render = !noRender && !options.listNotifications;
   if (options.listNotifications) options.headless = true;  // no window, no sound card

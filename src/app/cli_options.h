@@ -33,7 +33,8 @@ struct CliOptions {
   float pourScale = 1.0f;               ///< the auto player pours this many times the recipe's time
   std::string liquidStyle = "glossy";   ///< how the "fluid" scene draws its liquid
   bool render = true;                   ///< false: no window and no drawing at all
-  bool autoplay = false;                ///< the game scene's level is played through its buttons
+  bool autoplay = false;                ///< the game scene's levels are played through the screens' buttons
+  bool autoplayWrong = false;           ///< the auto player pours only each recipe's first colour
   bool listNotifications = false;       ///< print the scheduled reminders and stop
 };
 

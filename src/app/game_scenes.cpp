@@ -1,5 +1,6 @@
 #include "app/game_scenes.h"
 
+#include "app/cut_scene_stage.h"
 #include "app/drink_stage.h"
 #include "app/screen_auto_player.h"
 #include "core/game/game_data.h"
@@ -12,7 +13,11 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/world.h"
 #include "fluid/fluid_templates.h"
+#include "level/confetti_template.h"
+#include "monetisation/in_app_review_manager.h"
+#include "sdk/review/local_review_service.h"
 #include "ui/screens/economy_menu_layout.h"
+#include "ui/screens/end_screen_templates.h"
 #include "ui/screens/game_screens.h"
 #include "ui/screens/notice_panel_template.h"
 #include "ui/screens/screen_templates.h"
@@ -28,6 +33,8 @@ void RegisterGameTemplates(engine::Resources& resources, const std::filesystem::
   RegisterNoticeMenuTemplate(resources);
   RegisterCoinTemplate(resources);
   RegisterScreenTemplates(resources);
+  RegisterEndScreenTemplates(resources);
+  RegisterConfettiTemplate(resources);
 }
 
 void AddGameManager(engine::World& scene, const std::filesystem::path& catalogDir) {
@@ -40,19 +47,36 @@ void AddGameManager(engine::World& scene, const std::filesystem::path& catalogDi
   holder.SetActive(true);
 }
 
+void AddReviewManager(engine::World& scene) {
+  auto& review = scene.CreateObject("InAppReviewManager").AddComponent<InAppReviewManager>();
+  auto* service = scene.services().Find<sdk::LocalReviewService>();
+  review.service = service;
+  if (!service) return;
+  // The local review flow's dialog is the game's notice panel; the flow is over once it is shown.
+  service->SetDialogPresenter([](std::function<void()> closed) {
+    if (UIManager* screens = UIManager::Existing())
+      screens->ShowNoticeMenu("Thank you for your review!", false);
+    closed();
+  });
+}
+
 void BuildGameScene(engine::World& scene, GameSceneHooks hooks) {
   BuildDrinkStage(scene);
+  BuildCutSceneStage(scene);
   engine::GameObject& root = scene.CreateObject("GameRoot");
   SoundManager::InitInstance(&root.transform());
   RemoteConfig& remote = RemoteConfig::GetOrCreate();
   if (!remote.levelConfig) remote.LoadLevelData();
   UIManager& screens = BuildGameScreens(scene);
   AddEconomyMenu(scene);
+  AddReviewManager(scene);
   auto& reporter = root.AddComponent<LevelResultReporter>();
   reporter.onResult = std::move(hooks.onResult);
   if (hooks.autoplay) {
     auto& player = root.AddComponent<ScreenAutoPlayer>();
     player.menu = screens.ingameMenu;
+    player.screens = screens;
+    player.wrongDrinks = hooks.autoplayWrong;
     player.reporter = reporter;
     player.onFinished = std::move(hooks.onAutoplayDone);
   }

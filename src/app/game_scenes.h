@@ -19,12 +19,16 @@ void RegisterGameTemplates(engine::Resources& resources, const std::filesystem::
 /// The game manager with the catalogues from `catalogDir`; it outlives the loading scene.
 void AddGameManager(engine::World& scene, const std::filesystem::path& catalogDir);
 
+/// The review manager, served by the world's local review service when there is one.
+void AddReviewManager(engine::World& scene);
+
 /// What the game scene reports, and who plays it.
 struct GameSceneHooks {
   /// Runs for every scored drink with the level played and its result.
   std::function<void(int level, float result)> onResult;
-  /// Plays the current level through the screen's buttons and runs `onAutoplayDone` after its result.
+  /// Plays from the current level to the last through the screens' buttons, then runs `onAutoplayDone`.
   bool autoplay = false;
+  bool autoplayWrong = false;  ///< only each recipe's first colour, no topping
   std::function<void()> onAutoplayDone;
 };
 

@@ -1,16 +1,28 @@
 #include "app/screen_auto_player.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "core/progress/user_config.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/scene/rect_transform.h"
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
 #include "level/ingame_manager.h"
+#include "ui/meta/try_skin_menu.h"
 #include "ui/screens/bubble_btn_ui.h"
+#include "ui/screens/daily_bonus_menu.h"
 #include "ui/screens/ingame_menu.h"
+#include "ui/screens/lose_menu.h"
+#include "ui/screens/notice_panel.h"
+#include "ui/screens/placeholder_menu.h"
+#include "ui/screens/rate_panel.h"
+#include "ui/screens/ui_manager.h"
+#include "ui/screens/win_menu.h"
 
 namespace dm::app {
 namespace {
@@ -18,6 +30,15 @@ namespace {
 constexpr double kSettleAfterPour = 1.2;
 constexpr double kSettleAfterTopping = 1.8;
 constexpr int kShareSteps = 20;
+constexpr double kEndScreenSettle = 1.5;  // the end screen's buttons pop in
+constexpr double kPopupOpenSeconds = 0.6;
+constexpr const char* kNoMoreLevels = "We are updating more levels. Please wait";
+
+template <class Screen>
+bool IsOpen(const engine::Ref<Screen>& screen) {
+  const Screen* shown = screen.Get();
+  return shown && shown->gameObject().activeInHierarchy();
+}
 
 // Squared distance of the mix of `colours` by `shares` from `target`.
 float MixError(const std::vector<glm::vec4>& colours, const std::vector<float>& shares,
@@ -108,7 +129,7 @@ engine::Routine ScreenAutoPlayer::Hold(glm::vec2 at, double seconds) {
   co_await engine::NextFrame();
 }
 
-ScreenAutoPlayer::Presses ScreenAutoPlayer::ReadScreen(const IngameMenu& screen) const {
+ScreenAutoPlayer::Presses ScreenAutoPlayer::ReadScreen(const IngameMenu& screen, bool wrong) const {
   Presses plan;
   std::vector<glm::vec2> colourPoints;
   std::vector<glm::vec4> colours;
@@ -124,7 +145,13 @@ ScreenAutoPlayer::Presses ScreenAutoPlayer::ReadScreen(const IngameMenu& screen)
     }
   }
   const glm::vec4 target = screen.waterImg ? screen.waterImg->color() : glm::vec4(1.0f);
-  const std::vector<float> shares = MixShares(colours, target);
+  std::vector<float> shares = MixShares(colours, target);
+  if (wrong && !shares.empty()) {
+    // The first colour alone, for the whole pour, and no topping.
+    std::fill(shares.begin(), shares.end(), 0.0f);
+    shares.front() = 1.0f;
+    toppings.clear();
+  }
   for (std::size_t i = 0; i < colourPoints.size(); ++i) {
     if (shares[i] > 0.0f)
       plan.pours.push_back({colourPoints[i], static_cast<double>(kPourSeconds * shares[i])});
@@ -142,15 +169,16 @@ ScreenAutoPlayer::Presses ScreenAutoPlayer::ReadScreen(const IngameMenu& screen)
   return plan;
 }
 
-engine::Routine ScreenAutoPlayer::Play() {
+engine::Routine ScreenAutoPlayer::PlayLevel(bool wrong) {
   co_await engine::Until([this] {
     const IngameMenu* screen = menu.Get();
     return screen && screen->gameObject().activeInHierarchy() && !screen->bubbleBtns.empty();
   });
   co_await engine::NextFrame();  // one layout pass puts the buttons in place
+  co_await ClosePopups();        // an offer the in-level screen opened over itself
   const IngameMenu* screen = menu.Get();
   if (!screen) co_return;
-  const Presses plan = ReadScreen(*screen);
+  const Presses plan = ReadScreen(*screen, wrong);
   for (const Presses::Pour& pour : plan.pours) co_await Hold(pour.at, pour.seconds);
   co_await engine::Wait(kSettleAfterPour);
   for (const glm::vec2 tap : plan.toppingTaps) {
@@ -160,6 +188,102 @@ engine::Routine ScreenAutoPlayer::Play() {
   const int scoredBefore = reporter ? reporter->drinksScored : 0;
   if (plan.ok) co_await Hold(*plan.ok, 0.0);
   co_await engine::Until([this, scoredBefore] { return !reporter || reporter->drinksScored > scoredBefore; });
+}
+
+engine::Routine ScreenAutoPlayer::Tap(const engine::Component& root, std::string_view path) {
+  const engine::Transform* part = root.transform().Find(path);
+  if (!part || !part->gameObject().activeInHierarchy()) {
+    engine::log::Warn("autoplay", "no {} to press on {}", path, root.gameObject().Name());
+    co_return;
+  }
+  co_await Hold(ScreenPointOf(*part), 0.0);
+}
+
+engine::Routine ScreenAutoPlayer::ClosePopups() {
+  UIManager* manager = screens.Get();
+  if (!manager) co_return;
+  if (IsOpen(manager->rateMenu)) {
+    co_await Tap(*manager->rateMenu.Get(), "Popup/Close");
+    co_await engine::Wait(0.5);
+  }
+  // The offers that open over the screen being played, and the button that declines each.
+  struct Offer {
+    engine::Ref<engine::Component> screen;
+    const char* declinePath;
+    double waitSeconds;  // until the button is there to press
+  };
+  std::vector<Offer> offers;
+  // The try-skin offer's decline button grows in last; the daily bonus is claimed, as a player would.
+  if (engine::Component* offer = manager->trySkinMenu.Get())
+    offers.push_back({*offer, "NoThanks", TrySkinMenu::kSkipDelay + TrySkinMenu::kGrowSeconds});
+  if (engine::Component* offer = manager->dailyBonusMenu.Get())
+    offers.push_back({*offer, "Popup/Claim", kPopupOpenSeconds});
+  for (const Offer& offer : offers) {
+    if (!offer.screen || !offer.screen->gameObject().activeInHierarchy()) continue;
+    co_await engine::Wait(offer.waitSeconds);
+    if (!offer.screen || !offer.screen->gameObject().activeInHierarchy()) continue;
+    co_await Tap(*offer.screen.Get(), offer.declinePath);
+    // A claimed bonus stays up a moment; the level is played once it has gone (or after 3 s).
+    for (int frame = 0; frame < 180 && offer.screen && offer.screen->gameObject().activeInHierarchy(); ++frame)
+      co_await engine::NextFrame();
+    co_await engine::Wait(0.25);
+  }
+}
+
+bool ScreenAutoPlayer::NoMoreLevels() const {
+  const UIManager* manager = screens.Get();
+  const NoticePanel* notice = manager ? manager->noticeMenu.Get() : nullptr;
+  return notice && notice->gameObject().activeInHierarchy() && notice->content == kNoMoreLevels;
+}
+
+engine::Routine ScreenAutoPlayer::Play() {
+  int lossesHere = 0;
+  bool playRight = !wrongDrinks;
+  bool skipRefused = false;  // no rewarded ad comes: skipping cannot pass a level
+  while (!NoMoreLevels()) {
+    co_await PlayLevel(!playRight);
+    co_await engine::Until([this] {
+      const UIManager* manager = screens.Get();
+      return !manager || IsOpen(manager->winMenu) || IsOpen(manager->loseMenu);
+    });
+    UIManager* manager = screens.Get();
+    if (!manager) co_return;
+    co_await engine::Wait(kEndScreenSettle);
+    if (IsOpen(manager->winMenu)) {
+      co_await ClosePopups();
+      if ((manager = screens.Get()) == nullptr) co_return;
+      lossesHere = 0;
+      playRight = !wrongDrinks;
+      co_await Tap(*manager->winMenu.Get(), "Next");
+      co_await engine::NextFrame();
+      continue;
+    }
+    ++lossesHere;
+    if (lossesHere == 1) {
+      // Once a skip has been refused, the replay is played right: a second loss could not be skipped.
+      if (skipRefused) playRight = true;
+      co_await Tap(*manager->loseMenu.Get(), "Replay");
+      continue;
+    }
+    co_await Tap(*manager->loseMenu.Get(), "Skip");
+    co_await engine::Wait(kSkipPatience);
+    if ((manager = screens.Get()) == nullptr) co_return;
+    if (NoMoreLevels()) break;
+    if (IsOpen(manager->loseMenu)) {
+      // No rewarded ad was watched: the level stays, so it is played again, right this time.
+      engine::log::Info("autoplay", "the skip gave no reward; replaying the level right to go on");
+      std::printf("autoplay: skip refused, replaying level %d\n", UserConfig::Instance().CurLevel());
+      std::fflush(stdout);
+      skipRefused = true;
+      playRight = true;
+      co_await Tap(*manager->loseMenu.Get(), "Replay");
+      continue;
+    }
+    lossesHere = 0;
+    playRight = !wrongDrinks;
+  }
+  std::printf("autoplay: %s\n", kNoMoreLevels);
+  std::fflush(stdout);
   if (onFinished) onFinished();
 }
 

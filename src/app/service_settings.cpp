@@ -39,6 +39,15 @@ ServiceSettings ParseServiceSettings(std::string_view text, std::string_view sou
     if (address != remote->end() && address->is_string())
       settings.remoteConfigAddress = address->get<std::string>();
   }
+  const auto review = parsed.find("review");
+  if (review != parsed.end() && review->is_object()) {
+    const auto error = review->find("requestErrorCode");
+    if (error != review->end() && error->is_number_integer())
+      settings.reviewRequestErrorCode = error->get<int>();
+    const auto latency = review->find("latencySeconds");
+    if (latency != review->end() && latency->is_number() && latency->get<double>() >= 0.0)
+      settings.reviewLatencySeconds = latency->get<double>();
+  }
   return settings;
 }
 

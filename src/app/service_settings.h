@@ -9,7 +9,9 @@ namespace dm::app {
 /// What assets/config/services.json says; defaults stand in for anything missing.
 struct ServiceSettings {
   std::string applicationIdentifier = "games.drinkmix.app";
-  std::string remoteConfigAddress;  ///< empty: remote values fall back to stored copies and defaults
+  std::string remoteConfigAddress;    ///< empty: remote values fall back to stored copies and defaults
+  int reviewRequestErrorCode = 0;     ///< what the local review service answers; 0 grants the dialog
+  double reviewLatencySeconds = 0.5;  ///< how long a review request takes
 };
 
 /// Reads settings from the text of the file; malformed text logs one line naming `source` and gives the

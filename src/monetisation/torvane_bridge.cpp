@@ -54,6 +54,16 @@ void TorvaneBridge::HideMRECs(bool activeBanner) {
   (void)activeBanner;
 }
 
+void TorvaneBridge::RateGame() {
+  url = applicationIdentifier.empty() ? std::string() : "market://details?id=" + applicationIdentifier;
+  if (url.empty()) {
+    engine::log::Warn("bridge", "Unable to open URL, invalid OS");
+    return;
+  }
+  engine::log::Info("bridge", "opening the store page {}", url);
+  if (openLink) openLink(url);
+}
+
 engine::Prefs* TorvaneBridge::Store() const {
   return world().prefs();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/scene/owned_callback.h"
@@ -26,6 +27,11 @@ class TorvaneBridge final : public engine::Behaviour, public GameReporter {
   std::string applicationIdentifier;
   std::string applicationVersion;
 
+  /// The store link RateGame built last.
+  std::string url;
+  /// Asks the platform to open a link; set by the app. Empty: the link is only logged.
+  std::function<void(const std::string& link)> openLink;
+
   bool IsBannerShowing = false;
   bool IsMRECsShowing = false;
   bool canShowBanner = true;
@@ -44,6 +50,8 @@ class TorvaneBridge final : public engine::Behaviour, public GameReporter {
   /// While a popup is open the MREC takes the banner's place; both do nothing before an MREC has loaded.
   void ShowMRECs();
   void HideMRECs(bool activeBanner);
+  /// Opens the game's store page: the link is built from the application identifier.
+  void RateGame();
   /// Whether the capping rule lets an interstitial through now.
   [[nodiscard]] bool PassesCapping(bool skipCheckCappingTime) const;
 

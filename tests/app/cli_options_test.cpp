@@ -207,3 +207,33 @@ TEST(CliOptions, PourScaleStretchesTheAutoPlayersPourWithinReason) {
     }
   }
 }
+
+namespace {
+
+TEST(CliOptions, AutoplayPlaysRightUnlessToldWrong) {
+  struct Case {
+    std::vector<const char*> args;
+    bool stops;
+    bool autoplay;
+    bool wrong;
+  };
+  const Case cases[] = {
+      {{"drinkmix"}, false, false, false},
+      {{"drinkmix", "--autoplay"}, false, true, false},
+      {{"drinkmix", "--autoplay", "right"}, false, true, false},
+      {{"drinkmix", "--autoplay", "wrong"}, false, true, true},
+      {{"drinkmix", "--autoplay", "--headless"}, false, true, false},  // a flag after it is no mode
+      {{"drinkmix", "--autoplay", "sideways"}, true, false, false},
+  };
+  for (const Case& c : cases) {
+    CliOptions options;
+    const std::string line = Joined(c.args);
+    const auto code = Parse(c.args, options);
+    EXPECT_EQ(code.has_value(), c.stops) << line;
+    if (code) continue;
+    EXPECT_EQ(options.autoplay, c.autoplay) << line;
+    EXPECT_EQ(options.autoplayWrong, c.wrong) << line;
+  }
+}
+
+}  // namespace

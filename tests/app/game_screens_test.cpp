@@ -54,12 +54,13 @@ class GameScreens : public ::testing::Test {
   void RunFrames(int count) {
     for (int i = 0; i < count; ++i) world->Frame(1.0 / 60.0);
   }
-  // Builds the game scene on `level` and runs until the in-level screen is up and laid out.
+  // Builds the game scene on `level` and runs until the in-level screen is up and laid out (after the
+  // customer's entrance on the first level of a theme).
   IngameMenu& StartOn(int level) {
     dm::UserConfig::Instance().SetCurLevel(level);
     dm::app::BuildGameScene(*world);
     IngameMenu* menu = dm::UIManager::Instance().ingameMenu.Get();
-    for (int frame = 0; frame < 120 && !(menu->gameObject().activeSelf() && !menu->bubbleBtns.empty());
+    for (int frame = 0; frame < 400 && !(menu->gameObject().activeSelf() && !menu->bubbleBtns.empty());
          ++frame)
       RunFrames(1);
     RunFrames(2);

@@ -74,7 +74,7 @@ TEST_F(SkinOnTheCup, ASkinBoughtWithTheMouseIsTheLidAtTheNextCover) {
   dm::app::BuildGameScene(*world);
   dm::UIManager& screens = dm::UIManager::Instance();
   dm::IngameMenu& level = *screens.ingameMenu;
-  for (int frame = 0; frame < 120 && !level.gameObject().activeSelf(); ++frame) RunFrames(1);
+  for (int frame = 0; frame < 600 && !level.gameObject().activeSelf(); ++frame) RunFrames(1);
   RunFrames(2);
 
   const engine::Transform* shopButton = level.transform().Find("Shop");

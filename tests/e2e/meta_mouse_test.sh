@@ -23,7 +23,7 @@ start_game() {
     ((SECONDS < deadline)) || { echo "meta_mouse: no level was loaded"; cat "$out"; exit 1; }
     sleep 0.2
   done
-  sleep 2  # the set-up slides in and the in-level screen appears
+  sleep 7  # the customer comes in and orders, the set-up slides in, the in-level screen appears
 }
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep "${3:-1.2}"; }
 rows() { sqlite3 -readonly "$db" "SELECT key || '=' || value FROM prefs WHERE key IN ($1) ORDER BY key" | tr '\n' ' '; }
@@ -46,7 +46,7 @@ expect "settings after a kill" "$(rows "'music','colorBlindAid','tapToPour'")" \
 
 start_game second
 click 50 225            # home: the main menu
-click 270 645 2.5       # Play: the level again, and on its second showing the daily bonus
+click 270 645 7.5       # Play: the customer again, the level, and on its second showing the daily bonus
 click 270 890 2.5       # claim day 1
 kill -TERM "$game"
 wait "$game" 2>/dev/null

@@ -26,7 +26,7 @@ wait_for() {
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Drink Mix$' | head -n 1)
 [[ -n "$window" ]] || { echo "mouse_play: no game window"; exit 1; }
 wait_for '\[game\] level template' 60 || { echo "mouse_play: no level was loaded"; cat "$out"; exit 1; }
-sleep 1.5  # the set-up slides in and the in-level screen appears
+sleep 7  # the customer comes in (5.35 s), the set-up slides in and the in-level screen appears
 
 # Points in the 540 x 960 window: the first colour button and OK (the reference layout at half scale).
 colour_x=270 colour_y=835 ok_x=493 ok_y=634

@@ -59,6 +59,10 @@ class EndScreens {
  public:
   virtual void ShowWinMenu() = 0;
   virtual void ShowLoseMenu() = 0;
+  /// The match popup shown while the customer drinks.
+  virtual void ShowResultMenu() = 0;
+  /// Takes the match popup off the screen at once (it is deactivated, not closed).
+  virtual void HideResultMenu() = 0;
 
  protected:
   ~EndScreens() = default;

@@ -114,15 +114,10 @@ void RegisterLevelInfo(engine::Resources& resources) {
 
 void RegisterScreenTemplates(engine::Resources& resources) {
   RegisterAdsLoading(resources);
-  RegisterStandIn(resources, screen_paths::pathWinMenu, "Level complete");
-  RegisterStandIn(resources, screen_paths::pathLoseMenu, "So close!");
-  RegisterStandIn(resources, screen_paths::pathResultMenu, "Your drink");
   RegisterSettingMenuTemplate(resources);
-  RegisterStandIn(resources, screen_paths::pathHintMenu, "Hint");
   RegisterSkinScreenTemplates(resources);
   RegisterDailyBonusMenuTemplate(resources);
   RegisterMainMenuTemplate(resources);
-  RegisterStandIn(resources, screen_paths::pathRateMenu, "Enjoying the game?");
   RegisterStandIn(resources, screen_paths::pathRewardedAdMenu, "Rewarded ad");
   RegisterBubbleBtn(resources);
   RegisterLevelInfo(resources);

@@ -18,11 +18,16 @@
 #include "ui/meta/try_skin_menu.h"
 #include "ui/screens/ads_loading_menu.h"
 #include "ui/screens/daily_bonus_menu.h"
+#include "ui/screens/hint_menu.h"
 #include "ui/screens/ingame_menu.h"
+#include "ui/screens/lose_menu.h"
 #include "ui/screens/notice_panel.h"
 #include "ui/screens/placeholder_menu.h"
+#include "ui/screens/rate_panel.h"
+#include "ui/screens/result_menu.h"
 #include "ui/screens/screen_paths.h"
 #include "ui/screens/setting_menu.h"
+#include "ui/screens/win_menu.h"
 #include "ui/touch_queries.h"
 
 namespace dm {
@@ -116,23 +121,26 @@ void UIManager::ShowIngameMenu() {
 void UIManager::ShowWinMenu() {
   if (IngameMenu* screen = ingameMenu.Get()) screen->Hide();
   Sounds().PlaySound(SoundId::Win);
-  ShowStandIn(winMenu, screen_paths::pathWinMenu, parentUI1);
+  if (WinMenu* screen = Obtain(winMenu, screen_paths::pathWinMenu, parentUI1)) screen->Show();
 }
 
 void UIManager::ShowLoseMenu() {
   if (IngameMenu* screen = ingameMenu.Get()) screen->Hide();
   Sounds().PlaySound(SoundId::Lose);
-  ShowStandIn(loseMenu, screen_paths::pathLoseMenu, parentUI1);
+  if (LoseMenu* screen = Obtain(loseMenu, screen_paths::pathLoseMenu, parentUI1)) screen->Show();
 }
 
 void UIManager::ShowResultMenu() {
-  ShowStandIn(resultMenu, screen_paths::pathResultMenu, parentUI1);
+  if (ResultMenu* screen = Obtain(resultMenu, screen_paths::pathResultMenu, parentUI1)) screen->Show();
+}
+void UIManager::HideResultMenu() {
+  if (ResultMenu* screen = resultMenu.Get()) screen->gameObject().SetActive(false);
 }
 void UIManager::ShowSettingMenu() {
   if (SettingMenu* screen = Obtain(settingMenu, screen_paths::pathSettingMenu, parentUI1)) screen->Show();
 }
 void UIManager::ShowHintMenu() {
-  ShowStandIn(hintMenu, screen_paths::pathHintMenu, parentUI1);
+  if (HintMenu* screen = Obtain(hintMenu, screen_paths::pathHintMenu, parentUI1)) screen->Show();
 }
 void UIManager::ShowShopSkinMenu(int prevState) {
   ShopSkinMenu* screen = Obtain(shopSkinMenu, screen_paths::pathShopSkinMenu, parentUI1);
@@ -156,7 +164,7 @@ void UIManager::ShowTrySkinMenu() {
 }
 
 void UIManager::ShowRateMenu() {
-  ShowStandIn(rateMenu, screen_paths::pathRateMenu, parentUI2);
+  if (RatePanel* screen = Obtain(rateMenu, screen_paths::pathRateMenu, parentUI2)) screen->Show();
 }
 
 void UIManager::ShowNoticeMenu(const std::string& notice, bool checkInternet) {

@@ -19,12 +19,17 @@ namespace dm {
 class AdsLoadingMenu;
 class DailyBonusMenu;
 class SettingMenu;
+class HintMenu;
 class IngameMenu;
+class LoseMenu;
 class NoticePanel;
 class PlaceholderMenu;
 class ShopSkinMenu;
 class TrySkinMenu;
+class RatePanel;
+class ResultMenu;
 class UIMenu;
+class WinMenu;
 
 /// Owns every screen of the game scene. The in-level screen is part of the scene; every other screen is
 /// built on its first request from its "UI/..." template under one of the two parents and reused after.
@@ -33,17 +38,17 @@ class UIMenu;
 class UIManager final : public Singleton<UIManager>, public EndScreens {
  public:
   engine::Ref<IngameMenu> ingameMenu;
-  engine::Ref<PlaceholderMenu> winMenu;
-  engine::Ref<PlaceholderMenu> loseMenu;
+  engine::Ref<WinMenu> winMenu;
+  engine::Ref<LoseMenu> loseMenu;
   engine::Ref<ShopSkinMenu> shopSkinMenu;
   engine::Ref<DailyBonusMenu> dailyBonusMenu;
-  engine::Ref<PlaceholderMenu> rateMenu;
+  engine::Ref<RatePanel> rateMenu;
   engine::Ref<TrySkinMenu> trySkinMenu;
   engine::Ref<NoticePanel> noticeMenu;
   engine::Ref<AdsLoadingMenu> adsLoadingMenu;
   engine::Ref<SettingMenu> settingMenu;
-  engine::Ref<PlaceholderMenu> hintMenu;
-  engine::Ref<PlaceholderMenu> resultMenu;
+  engine::Ref<HintMenu> hintMenu;
+  engine::Ref<ResultMenu> resultMenu;
   engine::Ref<PlaceholderMenu> rewardedAdMenu;
   engine::Ref<engine::Transform> parentUI1;  ///< the ordinary screens
   engine::Ref<engine::Transform> parentUI2;  ///< rating, notice and ads-loading popups, drawn over parentUI1
@@ -56,7 +61,9 @@ class UIManager final : public Singleton<UIManager>, public EndScreens {
   void ShowWinMenu() override;
   /// Hides the in-level screen and plays "Lose" first.
   void ShowLoseMenu() override;
-  void ShowResultMenu();
+  void ShowResultMenu() override;
+  /// Deactivates the match popup, if it exists.
+  void HideResultMenu() override;
   void ShowSettingMenu();
   void ShowHintMenu();
   /// `prevState` says which screen the shop returns to: 0 in-level, 1 win, 2 lose.

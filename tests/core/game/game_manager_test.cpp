@@ -205,6 +205,8 @@ class EndScreensWitness final : public engine::Component, public dm::EndScreens 
   std::vector<std::string> shown;
   void ShowWinMenu() override { shown.emplace_back("win"); }
   void ShowLoseMenu() override { shown.emplace_back("lose"); }
+  void ShowResultMenu() override { shown.emplace_back("result"); }
+  void HideResultMenu() override { shown.emplace_back("result off"); }
 };
 
 TEST_F(GameManagerTest, EndGameOpensTheRightScreenAfterTheDelay) {

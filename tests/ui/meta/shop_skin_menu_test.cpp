@@ -9,6 +9,7 @@
 #include "ui/meta/item_ui.h"
 #include "ui/screens/notice_panel.h"
 #include "ui/screens/placeholder_menu.h"
+#include "ui/screens/win_menu.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST_F(ShopTest, ClosingReactivatesTheScreenItCameFromAndPutsTheWalletBack) {
   EXPECT_FALSE(wallet->graphic->activeSelf()) << "hidden again, as it was before";
 
   manager->ShowWinMenu();
-  dm::PlaceholderMenu& win = *manager->winMenu;
+  dm::WinMenu& win = *manager->winMenu;
   win.gameObject().SetActive(false);
   wallet->Show();
   manager->ShowShopSkinMenu(ShopSkinMenu::kFromWin);

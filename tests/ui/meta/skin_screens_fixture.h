@@ -21,6 +21,7 @@
 #include "ui/screens/economy_menu_layout.h"
 #include "ui/screens/ingame_menu.h"
 #include "ui/screens/notice_panel_template.h"
+#include "ui/screens/end_screen_templates.h"
 #include "ui/screens/screen_templates.h"
 #include "ui/screens/ui_manager.h"
 
@@ -61,6 +62,7 @@ class SkinScreensTest : public testing_support::WorldTest {
     dm::UserConfig::Instance().Init();
     engine::Resources& resources = world->resources();
     dm::RegisterScreenTemplates(resources);
+    dm::RegisterEndScreenTemplates(resources);
     dm::RegisterNoticeMenuTemplate(resources);
     dm::RegisterCoinTemplate(resources);
     AddGameManager();

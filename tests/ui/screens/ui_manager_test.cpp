@@ -18,12 +18,18 @@
 #include "support/world_fixture.h"
 #include "ui/screens/ads_loading_menu.h"
 #include "ui/screens/daily_bonus_menu.h"
+#include "ui/screens/end_screen_templates.h"
+#include "ui/screens/hint_menu.h"
 #include "ui/screens/ingame_menu.h"
+#include "ui/screens/lose_menu.h"
 #include "ui/screens/notice_panel.h"
 #include "ui/screens/notice_panel_template.h"
 #include "ui/screens/placeholder_menu.h"
+#include "ui/screens/rate_panel.h"
+#include "ui/screens/result_menu.h"
 #include "ui/screens/screen_templates.h"
 #include "ui/screens/setting_menu.h"
+#include "ui/screens/win_menu.h"
 
 namespace {
 
@@ -37,6 +43,7 @@ class UIManagerTest : public testing_support::WorldTest {
     world->SetPrefs(std::make_unique<engine::Prefs>(folder / "store.db"));
     dm::UserConfig::Instance().Init();
     dm::RegisterScreenTemplates(world->resources());
+    dm::RegisterEndScreenTemplates(world->resources());
     dm::RegisterNoticeMenuTemplate(world->resources());
     engine::GameObject& canvas = world->CreateUiObject("Canvas");
     canvas.AddComponent<engine::ui::Canvas>();
@@ -92,6 +99,7 @@ TEST_F(UIManagerTest, EveryShowBuildsItsScreenOnceUnderItsParentAndShowsItAgain)
       {"ShowRewardedAdMenu", [](UIManager& m) { m.ShowRewardedAdMenu("ingame_skipreward"); },
        [](UIManager& m) { return m.rewardedAdMenu.Get(); }, true, false},
   };
+  dm::UserConfig::Instance().SetRate(true);  // the win screen would open the rating popup itself
   for (const ShowCase& c : cases) {
     ingame->gameObject().SetActive(true);
     ASSERT_EQ(c.field(*manager), nullptr) << c.operation << ": nothing is built before the first request";
@@ -100,9 +108,10 @@ TEST_F(UIManagerTest, EveryShowBuildsItsScreenOnceUnderItsParentAndShowsItAgain)
     ASSERT_NE(first, nullptr) << c.operation;
     EXPECT_EQ(first->transform().parent(), c.overPopups ? parent2 : parent1) << c.operation;
     EXPECT_TRUE(first->gameObject().activeInHierarchy()) << c.operation;
-    const auto* popup = dynamic_cast<dm::PopupMenu*>(first);
-    ASSERT_TRUE(popup && popup->body) << c.operation;
-    EXPECT_EQ(popup->body->localScale().x, 0.0f) << c.operation << ": the popup opens from nothing";
+    if (const auto* popup = dynamic_cast<dm::PopupMenu*>(first)) {
+      ASSERT_TRUE(popup->body) << c.operation;
+      EXPECT_EQ(popup->body->localScale().x, 0.0f) << c.operation << ": the popup opens from nothing";
+    }
     EXPECT_EQ(ingame->gameObject().activeSelf(), !c.hidesLevelScreen) << c.operation;
     RunFrames(40);
     ASSERT_TRUE(first->rect) << c.operation << ": started after its first Show";
@@ -110,8 +119,10 @@ TEST_F(UIManagerTest, EveryShowBuildsItsScreenOnceUnderItsParentAndShowsItAgain)
     EXPECT_EQ(first->rect->anchorMax(), glm::vec2(1.0f)) << c.operation << ": it covers its parent";
     first->Hide();
     RunFrames(20);
-    EXPECT_FALSE(first->gameObject().activeSelf())
-        << c.operation << ": a cached screen is deactivated by Hide";
+    // The lose screen has no Hide of its own: it leaves through replay and skip.
+    const bool leavesOnHide = c.field(*manager) != manager->loseMenu.Get();
+    EXPECT_EQ(first->gameObject().activeSelf(), !leavesOnHide)
+        << c.operation << ": a cached screen is deactivated by its Hide";
     const engine::Ref<engine::GameObject> kept(first->gameObject());
     c.show(*manager);
     c.show(*manager);
@@ -141,7 +152,7 @@ TEST_F(UIManagerTest, PopupsMoveInAndOutWithTheSharedMotion) {
 
 TEST_F(UIManagerTest, AScreenThatIsNotCachedIsBuiltAgainAfterItsHide) {
   manager->ShowHintMenu();
-  const engine::Ref<dm::PlaceholderMenu> first = manager->hintMenu;
+  const engine::Ref<dm::HintMenu> first = manager->hintMenu;
   first->canCache = false;
   first->Hide();
   RunFrames(1);
