@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/scene/owned_callback.h"
 
@@ -67,6 +68,19 @@ class TorvaneBridge final : public engine::Behaviour, public GameReporter {
   void LogSpendCurrency(const std::string& typeCurrency, int amountSpend,
                         const std::string& itemName) override;
   void LogEarnCurrency(const std::string& typeCurrency, int amountEarn, const std::string& source) override;
+
+  /// The remote value `cfgName` as text, through the analytics manager; empty without one.
+  [[nodiscard]] std::string GetConfig(const std::string& cfgName) const;
+  /// Opens the application's store page (kRateLinkTemplate with the identifier) through the World's
+  /// UrlOpener; with no identifier there is no page, and one warning says so.
+  void RateGame();
+  /// Sharing is not offered on this platform.
+  void ShareGame() {}
+
+  /// The store page of an application; {0} is its identifier.
+  static constexpr std::string_view kRateLinkTemplate = "market://details?id={0}";
+  /// The rating link last built by RateGame.
+  std::string url;
 
   /// "level_start_" + "007" style: two zeros below 10, one below 100, none from 100.
   [[nodiscard]] static std::string PaddedLevelEvent(const std::string& prefix, int level);
