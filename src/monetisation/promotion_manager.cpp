@@ -59,6 +59,7 @@ void PromotionManager::SetupCrossPromotion(std::string clickUrl, std::string ima
 
 void PromotionManager::LoadImage() {
   if (CrossPromotionUrl.empty() || ImageUrl.empty()) return;
+  TextureLoaded.reset();  // an earlier promotion's picture must not stand for this link
   download = std::make_unique<PictureDownload>(ImageUrl, limits);
   StartRoutine(Download(++downloadsStarted));
 }

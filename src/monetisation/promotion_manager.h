@@ -48,14 +48,16 @@ class PromotionManager final : public engine::Behaviour {
   /// Stores the four values, then LoadImage.
   void SetupCrossPromotion(std::string clickUrl, std::string imageUrl, glm::vec2 buttonSize,
                            CrossPromotionPosition corner);
-  /// With both addresses set, downloads ImageUrl in a routine that resumes on the main thread; a download
-  /// still running is abandoned. Otherwise nothing.
+  /// With both addresses set, drops the picture held and downloads ImageUrl in a routine that resumes on the
+  /// main thread; a download still running is abandoned. Otherwise nothing.
   void LoadImage();
   void ShowPromotion() { canShow = true; }
   void HidePromotion() { canShow = false; }
 
   /// Opens CrossPromotionUrl, then logs the click event; the button's press.
   void PressButton();
+  /// Whether a picture download is under way.
+  [[nodiscard]] bool IsDownloading() const noexcept { return download != nullptr; }
   /// Whether the button is up this frame.
   [[nodiscard]] bool IsButtonShown() const;
   /// The button object (a canvas root), or null before a picture has arrived.
