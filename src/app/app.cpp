@@ -36,7 +36,9 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui_render/ui_render_bridge.h"
 #include "monetisation/analytics_manager.h"
+#include "monetisation/promotion_manager.h"
 #include "monetisation/torvane_bridge.h"
+#include "monetisation/url_opener.h"
 #include "sdk/analytics/sqlite_analytics_log.h"
 #include "sdk/remote_config/http_remote_values.h"
 
@@ -52,6 +54,15 @@ void PrintLevelResult(int level, float result) {
   std::printf("level %d result %.1f\n", level, static_cast<double>(result));
   std::fflush(stdout);
 }
+// The corner button another game is promoted with; stays off unless the settings give both addresses.
+void AddCrossPromotion(engine::GameObject& host, const CrossPromotionSettings& promotion) {
+  auto& manager = host.AddComponent<PromotionManager>();
+  if (promotion.clickUrl.empty() || promotion.imageUrl.empty()) return;
+  manager.SetupCrossPromotion(promotion.clickUrl, promotion.imageUrl, {promotion.width, promotion.height},
+                              static_cast<CrossPromotionPosition>(promotion.corner));
+  manager.ShowPromotion();
+}
+
 }  // namespace
 
 std::filesystem::path ResolveDataDir(const std::filesystem::path& requested) {
@@ -130,6 +141,7 @@ void App::OpenServices() {
   remoteDef.keptKeys = RemoteConfig::RemoteKeys();
   remoteDef.address = settings.remoteConfigAddress;
   remoteValues = &world->AddService(std::make_unique<sdk::HttpRemoteValues>(remoteDef));
+  services.Add<UrlOpener>(std::make_unique<SdlUrlOpener>());
   RegisterSoundTemplates(world->resources());
   RegisterGameTemplates(world->resources(), assetsDir);
 }
@@ -138,10 +150,9 @@ void App::RegisterScenes() {
   engine::World& w = *world;
   sdk::SqliteAnalyticsLog* log = analyticsLog;
   sdk::HttpRemoteValues* remote = remoteValues;
-  const std::string identifier = settings.applicationIdentifier;
   const std::filesystem::path catalogDir = assetsDir / "catalog";
   const std::filesystem::path levelOrder = assetsDir / "config" / "level_order.json";
-  w.scenes().Register(0, "Loading", [log, remote, identifier, catalogDir, levelOrder](engine::World& scene) {
+  w.scenes().Register(0, "Loading", [this, log, remote, catalogDir, levelOrder](engine::World& scene) {
     // Before the analytics manager starts: its start-up asks for the remote values.
     RemoteConfig& config = RemoteConfig::GetOrCreate();
     config.SetService(remote);
@@ -150,13 +161,15 @@ void App::RegisterScenes() {
     bridgeObject.SetActive(false);
     auto& analytics = bridgeObject.AddComponent<AnalyticsManager>();
     analytics.service = log;
+    analytics.remoteValues = remote;
     auto& bridge = bridgeObject.AddComponent<TorvaneBridge>();
     bridge.analytics = analytics;
-    bridge.applicationIdentifier = identifier;
+    bridge.applicationIdentifier = settings.applicationIdentifier;
     bridge.applicationVersion = DM_VERSION;
     InstallGameReporter(bridge);
     scene.KeepAcrossScenes(bridgeObject);
     bridgeObject.SetActive(true);
+    AddCrossPromotion(bridgeObject, settings.crossPromotion);
     AddGameManager(scene, catalogDir);
     // Logging is on at this point only when the command line asked for it.
     BuildLoadingScreen(scene, LoadingSceneDef{engine::log::IsEnabled()});

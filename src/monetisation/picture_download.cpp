@@ -70,8 +70,8 @@ template <std::size_t N>
 }  // namespace
 
 std::optional<engine::Image> DecodeDownloadedPicture(std::span<const std::uint8_t> body,
-                                                     std::string_view contentType, const PictureLimits& limits,
-                                                     std::string_view address) {
+                                                     std::string_view contentType,
+                                                     const PictureLimits& limits, std::string_view address) {
   const std::string type = MediaType(contentType);
   bool whole = false;
   if (type == "image/png") {

@@ -18,9 +18,9 @@ namespace dm {
 
 /// What a downloaded picture may be; anything else is refused.
 struct PictureLimits {
-  std::size_t maxBytes = 2 * 1024 * 1024;          ///< body size; a longer answer is cut off and refused
-  glm::ivec2 maxPixels{2048, 2048};                ///< width and height from the picture's header
-  std::chrono::milliseconds timeout{10000};        ///< whole request, connection and redirects included
+  std::size_t maxBytes = 2 * 1024 * 1024;    ///< body size; a longer answer is cut off and refused
+  glm::ivec2 maxPixels{2048, 2048};          ///< width and height from the picture's header
+  std::chrono::milliseconds timeout{10000};  ///< whole request, connection and redirects included
 };
 
 /// Checks a downloaded body against its declared content type: "image/png" or "image/jpeg" (parameters

@@ -183,11 +183,9 @@ TEST_F(AnalyticsStartTest, LevelAndCurrencyEventsLandInTheLogFileUnderTheirFixed
   bridge->LogLevelFailWithParameter(42);
   bridge->LogSpendCurrency("coin", 300, "skin_3");
   bridge->LogEarnCurrency("coin", 45, "win_level");
-  bridge->LogEvent("typed", dm::AnalyticsParameters{{"whole", 5},
-                                                     {"text", std::string("5")},
-                                                     {"half", 0.5f},
-                                                     {"flag", true},
-                                                     {"count", 7u}});
+  bridge->LogEvent(
+      "typed", dm::AnalyticsParameters{
+                   {"whole", 5}, {"text", std::string("5")}, {"half", 0.5f}, {"flag", true}, {"count", 7u}});
   EXPECT_EQ(LoggedRows(folder / "analytics.db"),
             "app_open []\n"
             "start_level [{\"name\":\"level\",\"text\":\"7\"}]\n"

@@ -31,10 +31,8 @@ TEST(CrossPromotionCorner, TheButtonSitsTenPixelsFromTheCornersEdges) {
   const glm::vec2 screen(1080, 1920);
   const glm::vec2 size(200, 100);
   const std::pair<CrossPromotionPosition, glm::vec2> cases[] = {
-      {CrossPromotionPosition::TopLeft, {10, 10}},
-      {CrossPromotionPosition::BottomLeft, {10, 1810}},
-      {CrossPromotionPosition::TopRight, {870, 10}},
-      {CrossPromotionPosition::BottomRight, {870, 1810}},
+      {CrossPromotionPosition::TopLeft, {10, 10}},      {CrossPromotionPosition::BottomLeft, {10, 1810}},
+      {CrossPromotionPosition::TopRight, {870, 10}},    {CrossPromotionPosition::BottomRight, {870, 1810}},
       {static_cast<CrossPromotionPosition>(7), {0, 0}},
   };
   for (const auto& [corner, expected] : cases) {
@@ -61,7 +59,8 @@ std::string JpegBytes(int width, int height) {
   stbi_write_jpg_to_func(
       [](void* context, void* data, int size) {
         auto& bytes = *static_cast<std::vector<unsigned char>*>(context);
-        bytes.insert(bytes.end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+        bytes.insert(bytes.end(), static_cast<unsigned char*>(data),
+                     static_cast<unsigned char*>(data) + size);
       },
       &out, width, height, 4, image.pixels.data(), 90);
   return Bytes(out);
@@ -83,7 +82,9 @@ class EventNames final : public sdk::AnalyticsService {
   std::vector<std::string> names;
   void CheckAndFixDependencies(std::function<void(int)> done) override { done(sdk::kDependencyAvailable); }
   void LogEvent(std::string_view name) override { names.emplace_back(name); }
-  void LogEvent(std::string_view name, std::string_view, std::string_view) override { names.emplace_back(name); }
+  void LogEvent(std::string_view name, std::string_view, std::string_view) override {
+    names.emplace_back(name);
+  }
   void LogEvent(std::string_view name, std::span<const sdk::Parameter>) override { names.emplace_back(name); }
   void SetUserProperty(std::string_view, std::string_view) override {}
   void LogAppOpen() override {}
@@ -165,18 +166,22 @@ TEST_F(PromotionTest, APictureThatIsNotWholeAndSafeGivesNoButton) {
   const Case cases[] = {
       {"web page", HttpAnswer("200 OK", png, "text/html"), normal},
       {"declared JPEG, holds PNG", HttpAnswer("200 OK", png, "image/jpeg"), normal},
-      {"no content type", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(png.size()) +
-                              "\r\nConnection: close\r\n\r\n" + png, normal},
+      {"no content type",
+       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(png.size()) + "\r\nConnection: close\r\n\r\n" +
+           png,
+       normal},
       {"cut off, length told", HttpAnswer("200 OK", cut, "image/png"), normal},
       {"cut off, longer length promised",
        "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + std::to_string(png.size()) +
-           "\r\nConnection: close\r\n\r\n" + cut, normal},
+           "\r\nConnection: close\r\n\r\n" + cut,
+       normal},
       {"more bytes than allowed", HttpAnswer("200 OK", png, "image/png"), {.maxBytes = 64}},
       {"more pixels than allowed", HttpAnswer("200 OK", png, "image/png"), {.maxPixels = {32, 32}}},
       {"not found", HttpAnswer("404 Not Found", png, "image/png"), normal},
       {"garbage with the right signature",
        HttpAnswer("200 OK", png.substr(0, 8) + std::string(100, 'x') + png.substr(png.size() - 12),
-                  "image/png"), normal},
+                  "image/png"),
+       normal},
   };
   for (const Case& item : cases) {
     SCOPED_TRACE(item.name);

@@ -55,7 +55,7 @@ std::optional<Image> Image::LoadPng(const std::filesystem::path& path) {
 }
 
 std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, glm::ivec2 maxSize,
-                                  std::string_view name) {
+                                   std::string_view name) {
   if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     log::Error("render", "cannot decode '{}': {} bytes", name, bytes.size());
     return std::nullopt;

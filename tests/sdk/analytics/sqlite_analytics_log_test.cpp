@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/captured_log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/sqlite_db.h"
+#include "support/captured_log.h"
 #include "support/temp_folder.h"
 
 namespace sdk {
@@ -29,8 +29,7 @@ struct CheckResult {
 CheckResult RunCheck(SqliteAnalyticsLog& log) {
   std::promise<std::pair<int, std::thread::id>> done;
   std::future<std::pair<int, std::thread::id>> result = done.get_future();
-  log.CheckAndFixDependencies(
-      [&done](int status) { done.set_value({status, std::this_thread::get_id()}); });
+  log.CheckAndFixDependencies([&done](int status) { done.set_value({status, std::this_thread::get_id()}); });
   if (result.wait_for(5s) != std::future_status::ready) return {};
   const auto [status, thread] = result.get();
   return {{status}, thread != std::this_thread::get_id()};
