@@ -86,7 +86,8 @@ void PromotionManager::BuildButton() {
   engine::World& scene = world();
   engine::GameObject& root = scene.CreateUiObject("CrossPromotion");
   scene.KeepAcrossScenes(root);  // it goes with this component, in OnDestroy
-  root.AddComponent<engine::ui::Canvas>().sortingOrder = kCanvasOrder;
+  auto& layer = root.AddComponent<engine::ui::Canvas>();
+  layer.sortingOrder = kCanvasOrder;
   engine::GameObject& face = scene.CreateUiObject("Button", &root.transform());
   auto& rect = static_cast<engine::RectTransform&>(face.transform());
   rect.SetAnchors(glm::vec2(0.0f), glm::vec2(0.0f));
@@ -95,7 +96,9 @@ void PromotionManager::BuildButton() {
   face.AddComponent<CrossPromotionButton>().owner = *this;
   root.SetActive(false);
   canvasObject = root;
+  canvas = layer;
   buttonObject = face;
+  buttonRect = rect;
 }
 
 // Without a renderer (a run that draws nothing) the button still takes presses; it has nothing to show.
@@ -118,16 +121,15 @@ void PromotionManager::Update() {
   const bool show = canShow && TextureLoaded.has_value();
   if (root->activeSelf() != show) root->SetActive(show);
   if (!show) return;
-  auto* canvas = root->GetComponent<engine::ui::Canvas>();
-  engine::GameObject* face = buttonObject.Get();
-  if (!canvas || !face) return;
+  engine::ui::Canvas* layer = canvas.Get();
+  engine::RectTransform* rect = buttonRect.Get();
+  if (!layer || !rect) return;
   // One canvas unit per screen pixel, so the corner rule reads in pixels.
-  const glm::vec2 screen = canvas->screenSize();
-  canvas->referenceResolution = screen;
+  const glm::vec2 screen = layer->screenSize();
+  layer->referenceResolution = screen;
   const glm::vec2 topLeft = CrossPromotionCorner(position, size, screen);
-  auto& rect = static_cast<engine::RectTransform&>(face->transform());
-  rect.SetAnchoredPosition({topLeft.x, screen.y - topLeft.y - size.y});  // the canvas counts y upwards
-  rect.SetSizeDelta(size);
+  rect->SetAnchoredPosition({topLeft.x, screen.y - topLeft.y - size.y});  // the canvas counts y upwards
+  rect->SetSizeDelta(size);
 }
 
 void PromotionManager::PressButton() {

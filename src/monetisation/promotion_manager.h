@@ -14,7 +14,11 @@
 
 namespace engine {
 class GameObject;
+class RectTransform;
+namespace ui {
+class Canvas;
 }
+}  // namespace engine
 
 namespace dm {
 
@@ -76,7 +80,9 @@ class PromotionManager final : public engine::Behaviour {
 
   std::unique_ptr<PictureDownload> download;
   engine::Ref<engine::GameObject> canvasObject;
+  engine::Ref<engine::ui::Canvas> canvas;
   engine::Ref<engine::GameObject> buttonObject;
+  engine::Ref<engine::RectTransform> buttonRect;
   std::string spritePath;
   std::uint64_t downloadsStarted = 0;
   int picturesShown = 0;
