@@ -61,7 +61,10 @@ void PromotionManager::LoadImage() {
   if (CrossPromotionUrl.empty() || ImageUrl.empty()) return;
   TextureLoaded.reset();  // an earlier promotion's picture must not stand for this link
   download = std::make_unique<PictureDownload>(ImageUrl, limits);
-  StartRoutine(Download(++downloadsStarted));
+  if (!StartRoutine(Download(++downloadsStarted))) {
+    download.reset();
+    engine::log::Warn(kLogModule, "inactive; the picture {} is not loaded", ImageUrl);
+  }
 }
 
 // Waits on the main thread; the worker only fills the download object, which this component owns.
@@ -149,7 +152,9 @@ engine::GameObject* PromotionManager::ButtonObject() const {
   return buttonObject.Get();
 }
 
+// The routine waiting for a download ends here, so the download goes too; LoadImage starts a new one.
 void PromotionManager::OnDisable() {
+  download.reset();
   if (engine::GameObject* root = canvasObject.Get()) root->SetActive(false);
 }
 

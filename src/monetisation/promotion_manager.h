@@ -53,7 +53,7 @@ class PromotionManager final : public engine::Behaviour {
   void SetupCrossPromotion(std::string clickUrl, std::string imageUrl, glm::vec2 buttonSize,
                            CrossPromotionPosition corner);
   /// With both addresses set, drops the picture held and downloads ImageUrl in a routine that resumes on the
-  /// main thread; a download still running is abandoned. Otherwise nothing.
+  /// main thread; a download still running is abandoned. Otherwise, or while inactive, nothing.
   void LoadImage();
   void ShowPromotion() { canShow = true; }
   void HidePromotion() { canShow = false; }
