@@ -41,7 +41,9 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui_render/ui_render_bridge.h"
 #include "monetisation/analytics_manager.h"
+#include "monetisation/promotion_manager.h"
 #include "monetisation/torvane_bridge.h"
+#include "monetisation/url_opener.h"
 #include "sdk/analytics/sqlite_analytics_log.h"
 #include "sdk/notifications/libnotify_desktop.h"
 #include "sdk/notifications/stored_notifications.h"
@@ -74,6 +76,15 @@ void PrintLevelResult(int level, float result) {
   std::printf("level %d result %.1f\n", level, static_cast<double>(result));
   std::fflush(stdout);
 }
+// The corner button another game is promoted with; stays off unless the settings give both addresses.
+void AddCrossPromotion(engine::GameObject& host, const CrossPromotionSettings& promotion) {
+  auto& manager = host.AddComponent<PromotionManager>();
+  if (promotion.clickUrl.empty() || promotion.imageUrl.empty()) return;
+  manager.SetupCrossPromotion(promotion.clickUrl, promotion.imageUrl, {promotion.width, promotion.height},
+                              static_cast<CrossPromotionPosition>(promotion.corner));
+  manager.ShowPromotion();
+}
+
 }  // namespace
 
 std::filesystem::path ResolveDataDir(const std::filesystem::path& requested) {
@@ -164,6 +175,8 @@ void App::OpenServices() {
           *world->prefs(), options.listNotifications ? nullptr : sdk::LibnotifyDesktop::Open("Drink Mix"))));
   services.Add(std::make_unique<sdk::LocalReviewService>(
       sdk::LocalReviewDef{settings.reviewRequestErrorCode, settings.reviewLatencySeconds}));
+  // Links open in the desktop's browser; a headless run has no desktop, so a link there is only logged.
+  if (!options.headless) services.Add<UrlOpener>(std::make_unique<SdlUrlOpener>());
   RegisterSoundTemplates(world->resources());
   RegisterGameTemplates(world->resources(), assetsDir);
 }
@@ -172,10 +185,9 @@ void App::RegisterScenes() {
   engine::World& w = *world;
   sdk::SqliteAnalyticsLog* log = analyticsLog;
   sdk::HttpRemoteValues* remote = remoteValues;
-  const std::string identifier = settings.applicationIdentifier;
   const std::filesystem::path catalogDir = assetsDir / "catalog";
   const std::filesystem::path levelOrder = assetsDir / "config" / "level_order.json";
-  w.scenes().Register(0, "Loading", [log, remote, identifier, catalogDir, levelOrder](engine::World& scene) {
+  w.scenes().Register(0, "Loading", [this, log, remote, catalogDir, levelOrder](engine::World& scene) {
     // Before the analytics manager starts: its start-up asks for the remote values.
     RemoteConfig& config = RemoteConfig::GetOrCreate();
     config.SetService(remote);
@@ -184,13 +196,15 @@ void App::RegisterScenes() {
     bridgeObject.SetActive(false);
     auto& analytics = bridgeObject.AddComponent<AnalyticsManager>();
     analytics.service = log;
+    analytics.remoteValues = remote;
     auto& bridge = bridgeObject.AddComponent<TorvaneBridge>();
     bridge.analytics = analytics;
-    bridge.applicationIdentifier = identifier;
+    bridge.applicationIdentifier = settings.applicationIdentifier;
     bridge.applicationVersion = DM_VERSION;
     InstallGameReporter(bridge);
     scene.KeepAcrossScenes(bridgeObject);
     bridgeObject.SetActive(true);
+    AddCrossPromotion(bridgeObject, settings.crossPromotion);
     AddGameManager(scene, catalogDir);
     engine::GameObject& reminders = scene.CreateObject("MobileNotificationManager");
     reminders.AddComponent<MobileNotificationManager>();
@@ -311,13 +325,6 @@ int App::Run() {
   WatchSaveState(*world->prefs());
   // The loading scene's manager loads progress and leads on to the game; the demo scenes skip it.
   world->scenes().LoadSceneNow(0);
-  if (TorvaneBridge* bridge = TorvaneBridge::instance()) {
-    // The store page opens in the desktop's browser; a headless run only logs it.
-    const bool headless = options.headless || !window;
-    bridge->openLink = [headless](const std::string& link) {
-      if (!headless && SDL_OpenURL(link.c_str()) != 0) engine::log::Warn("app", "cannot open {}", link);
-    };
-  }
   if (options.scene != "game") UserConfig::Instance().Init();
   if (options.scene == "showcase") {
     world->scenes().LoadSceneNow(2);

@@ -7,6 +7,32 @@
 #include "engine/core/log.h"
 
 namespace dm::app {
+namespace {
+
+// Members of the wrong type or out of range keep their defaults.
+CrossPromotionSettings ParseCrossPromotion(const nlohmann::json& section) {
+  CrossPromotionSettings settings;
+  if (!section.is_object()) return settings;
+  const auto text = [&section](const char* key, std::string& into) {
+    const auto found = section.find(key);
+    if (found != section.end() && found->is_string()) into = found->get<std::string>();
+  };
+  const auto pixels = [&section](const char* key, float& into) {
+    const auto found = section.find(key);
+    if (found != section.end() && found->is_number() && *found > 0 && *found <= 4096)
+      into = found->get<float>();
+  };
+  text("clickUrl", settings.clickUrl);
+  text("imageUrl", settings.imageUrl);
+  pixels("width", settings.width);
+  pixels("height", settings.height);
+  const auto corner = section.find("corner");
+  if (corner != section.end() && corner->is_number_integer() && *corner >= 0 && *corner <= 3)
+    settings.corner = corner->get<int>();
+  return settings;
+}
+
+}  // namespace
 
 ServiceSettings LoadServiceSettings(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -48,6 +74,8 @@ ServiceSettings ParseServiceSettings(std::string_view text, std::string_view sou
     if (latency != review->end() && latency->is_number() && latency->get<double>() >= 0.0)
       settings.reviewLatencySeconds = latency->get<double>();
   }
+  if (const auto promotion = parsed.find("crossPromotion"); promotion != parsed.end())
+    settings.crossPromotion = ParseCrossPromotion(*promotion);
   return settings;
 }
 

@@ -28,10 +28,17 @@ void AnalyticsManager::Start() {
     engine::log::Error("analytics", "no analytics service wired; events are dropped");
     return;
   }
-  engine::Ref<AnalyticsManager> self(this);
-  service->CheckAndFixDependencies([self](int status) {
-    if (AnalyticsManager* manager = self.Get()) manager->OnDependencies(status);
-  });
+  // The answer may come on the service's thread: it only touches the shared slot, never this component.
+  pendingCheck = std::make_shared<CheckAnswer>();
+  service->CheckAndFixDependencies([answer = pendingCheck](int status) { answer->status.store(status); });
+}
+
+void AnalyticsManager::Update() {
+  if (!pendingCheck) return;
+  const int status = pendingCheck->status.load();
+  if (status == CheckAnswer::kNone) return;
+  pendingCheck.reset();
+  OnDependencies(status);
 }
 
 void AnalyticsManager::OnDependencies(int status) {
@@ -40,7 +47,11 @@ void AnalyticsManager::OnDependencies(int status) {
     engine::log::Error("analytics", "could not resolve all analytics dependencies: status {}", status);
     return;
   }
-  RemoteConfig::GetOrCreate().FetchDataAsync();
+  if (RemoteConfig* remote = RemoteConfig::Existing()) {
+    remote->FetchDataAsync();
+  } else {
+    engine::log::Warn("analytics", "no remote configuration to fetch");
+  }
   service->LogAppOpen();
   world().events().Emit(kReadyEvent);
 }
@@ -92,8 +103,14 @@ sdk::Parameter AnalyticsManager::ParseParameter(const std::string& paramName,
     ParamValue operator()(double number) const { return number; }
     ParamValue operator()(long double number) const { return static_cast<double>(number); }
     ParamValue operator()(bool flag) const { return std::string(flag ? "True" : "False"); }
+    ParamValue operator()(unsigned int number) const { return std::to_string(number); }
+    ParamValue operator()(std::uint64_t number) const { return std::to_string(number); }
   };
   return sdk::Parameter{paramName, std::visit(Convert{}, paramValue)};
+}
+
+std::string AnalyticsManager::GetConfigData(const std::string& cfgName) const {
+  return remoteValues ? remoteValues->GetString(cfgName) : std::string();
 }
 
 }  // namespace dm

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/world.h"
+#include "monetisation/url_opener.h"
 
 namespace dm {
 
@@ -52,16 +53,6 @@ void TorvaneBridge::ShowMRECs() {}
 
 void TorvaneBridge::HideMRECs(bool activeBanner) {
   (void)activeBanner;
-}
-
-void TorvaneBridge::RateGame() {
-  url = applicationIdentifier.empty() ? std::string() : "market://details?id=" + applicationIdentifier;
-  if (url.empty()) {
-    engine::log::Warn("bridge", "Unable to open URL, invalid OS");
-    return;
-  }
-  engine::log::Info("bridge", "opening the store page {}", url);
-  if (openLink) openLink(url);
 }
 
 engine::Prefs* TorvaneBridge::Store() const {
@@ -144,6 +135,24 @@ void TorvaneBridge::LogEarnCurrency(const std::string& typeCurrency, int amountE
   LogEvent("earn_virtual_currency",
            AnalyticsParameters{
                {"virtual_currency_name", typeCurrency}, {"value", amountEarn}, {"source", source}});
+}
+
+std::string TorvaneBridge::GetConfig(const std::string& cfgName) const {
+  const AnalyticsManager* manager = analytics.Get();
+  return manager ? manager->GetConfigData(cfgName) : std::string();
+}
+
+void TorvaneBridge::RateGame() {
+  url.clear();
+  if (!applicationIdentifier.empty()) {
+    url = kRateLinkTemplate;
+    url.replace(url.find("{0}"), 3, applicationIdentifier);
+  }
+  if (url.empty()) {
+    engine::log::Warn("bridge", "Unable to open URL, invalid OS");
+    return;
+  }
+  (void)OpenUrl(world(), url);
 }
 
 }  // namespace dm

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/scene/owned_callback.h"
 
@@ -27,11 +28,6 @@ class TorvaneBridge final : public engine::Behaviour, public GameReporter {
   std::string applicationIdentifier;
   std::string applicationVersion;
 
-  /// The store link RateGame built last.
-  std::string url;
-  /// Asks the platform to open a link; set by the app. Empty: the link is only logged.
-  std::function<void(const std::string& link)> openLink;
-
   bool IsBannerShowing = false;
   bool IsMRECsShowing = false;
   bool canShowBanner = true;
@@ -50,8 +46,6 @@ class TorvaneBridge final : public engine::Behaviour, public GameReporter {
   /// While a popup is open the MREC takes the banner's place; both do nothing before an MREC has loaded.
   void ShowMRECs();
   void HideMRECs(bool activeBanner);
-  /// Opens the game's store page: the link is built from the application identifier.
-  void RateGame();
   /// Whether the capping rule lets an interstitial through now.
   [[nodiscard]] bool PassesCapping(bool skipCheckCappingTime) const;
 
@@ -75,6 +69,19 @@ class TorvaneBridge final : public engine::Behaviour, public GameReporter {
   void LogSpendCurrency(const std::string& typeCurrency, int amountSpend,
                         const std::string& itemName) override;
   void LogEarnCurrency(const std::string& typeCurrency, int amountEarn, const std::string& source) override;
+
+  /// The remote value `cfgName` as text, through the analytics manager; empty without one.
+  [[nodiscard]] std::string GetConfig(const std::string& cfgName) const;
+  /// Opens the application's store page (kRateLinkTemplate with the identifier) through the World's
+  /// UrlOpener; with no identifier there is no page, and one warning says so.
+  void RateGame();
+  /// Sharing is not offered on this platform.
+  void ShareGame() {}
+
+  /// The store page of an application; {0} is its identifier.
+  static constexpr std::string_view kRateLinkTemplate = "market://details?id={0}";
+  /// The rating link last built by RateGame.
+  std::string url;
 
   /// "level_start_" + "007" style: two zeros below 10, one below 100, none from 100.
   [[nodiscard]] static std::string PaddedLevelEvent(const std::string& prefix, int level);

@@ -30,4 +30,31 @@ TEST(ServiceSettings, ReadsTheIdentifierAndFallsBackOnMissingOrBrokenFiles) {
   }
 }
 
+TEST(ServiceSettings, TheCrossPromotionIsOffUnlessSetAndKeepsDefaultsForBadMembers) {
+  const dm::app::CrossPromotionSettings off = dm::app::ParseServiceSettings("{}", "test").crossPromotion;
+  EXPECT_TRUE(off.clickUrl.empty());
+  EXPECT_TRUE(off.imageUrl.empty());
+
+  const dm::app::CrossPromotionSettings set =
+      dm::app::ParseServiceSettings(R"({"crossPromotion": {"clickUrl": "https://a.example/game",
+          "imageUrl": "https://a.example/p.png", "width": 300, "height": 120, "corner": 1}})",
+                                    "test")
+          .crossPromotion;
+  EXPECT_EQ(set.clickUrl, "https://a.example/game");
+  EXPECT_EQ(set.imageUrl, "https://a.example/p.png");
+  EXPECT_EQ(set.width, 300.0f);
+  EXPECT_EQ(set.height, 120.0f);
+  EXPECT_EQ(set.corner, 1);
+
+  const dm::app::CrossPromotionSettings bad =
+      dm::app::ParseServiceSettings(R"({"crossPromotion": {"clickUrl": 5, "width": -3, "height": 1e9,
+          "corner": 4}})",
+                                    "test")
+          .crossPromotion;
+  EXPECT_TRUE(bad.clickUrl.empty());
+  EXPECT_EQ(bad.width, off.width);
+  EXPECT_EQ(bad.height, off.height);
+  EXPECT_EQ(bad.corner, off.corner);
+}
+
 }  // namespace

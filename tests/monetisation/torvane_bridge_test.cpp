@@ -8,6 +8,7 @@
 #include "engine/prefs/prefs.h"
 #include "monetisation/analytics_manager.h"
 #include "monetisation/torvane_bridge.h"
+#include "monetisation/url_opener.h"
 #include "support/temp_folder.h"
 #include "support/world_fixture.h"
 
@@ -165,6 +166,73 @@ TEST_F(BridgeTest, AdsEventsCarryOnlyTheParametersThatAreSet) {
   bridge->LogAdsEvent(AdsEvent::RewardOffer, "x", "y");
   EXPECT_EQ(service.events.size(), 2u) << "an event type without a name sends nothing";
   EXPECT_TRUE(capture.Contains(engine::log::Level::Debug, "gg No such event type RewardOffer"));
+}
+
+/// Keeps the links the game asks the platform to open, instead of opening them.
+class RecordingUrlOpener final : public dm::UrlOpener {
+ public:
+  std::vector<std::string> opened;
+  bool Open(const std::string& url) override {
+    opened.push_back(url);
+    return true;
+  }
+};
+
+TEST_F(BridgeTest, RateGameOpensTheStorePageOfTheApplicationThroughThePlatform) {
+  struct Case {
+    const char* identifier;
+    const char* expectedUrl;  // empty: nothing opened
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"games.drinkmix.app", "market://details?id=games.drinkmix.app", nullptr},
+      {"", "", "Unable to open URL, invalid OS"},
+      {"games.drinkmix.app'; rm -rf ~ #", "", "not a link that can be opened"},
+  };
+  RecordingUrlOpener opener;
+  world->services().Attach<dm::UrlOpener>(opener);
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.identifier);
+    opener.opened.clear();
+    bridge->applicationIdentifier = item.identifier;
+    engine::log::ScopedLogCapture capture;
+    bridge->RateGame();
+    const std::vector<std::string> expected =
+        *item.expectedUrl ? std::vector<std::string>{item.expectedUrl} : std::vector<std::string>{};
+    EXPECT_EQ(opener.opened, expected);
+    if (*item.expectedUrl) {
+      EXPECT_EQ(bridge->url, item.expectedUrl);
+    }
+    if (item.warning) {
+      EXPECT_TRUE(capture.Contains(engine::log::Level::Warn, item.warning));
+    }
+  }
+  world->services().Detach<dm::UrlOpener>(opener);
+
+  // Without an opener nothing is opened and the game goes on.
+  bridge->applicationIdentifier = "games.drinkmix.app";
+  engine::log::ScopedLogCapture capture;
+  bridge->RateGame();
+  EXPECT_TRUE(capture.Contains(engine::log::Level::Warn, "nothing to open links with"));
+}
+
+TEST(UrlOpenerLinks, OnlyOneWholeLinkWithASchemeIsHandedOn) {
+  const std::pair<const char*, bool> cases[] = {
+      {"market://details?id=games.drinkmix.app", true},
+      {"https://example.org/game?x=1&y=2", true},
+      {"", false},
+      {"no-scheme-here", false},
+      {"-x:flag", false},
+      {"https:", false},
+      {"ht tp://example.org", false},
+      {"https://example.org/a b", false},
+      {"https://example.org/\nsecond", false},
+      {"https://example.org/\x7f", false},
+  };
+  for (const auto& [link, openable] : cases) {
+    SCOPED_TRACE(link);
+    EXPECT_EQ(dm::IsOpenableUrl(link), openable);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <memory>
 #include <system_error>
 
@@ -45,6 +46,37 @@ std::optional<Image> Image::LoadPng(const std::filesystem::path& path) {
     const bool exists = std::filesystem::exists(path, ignored);
     log::Error("render", "cannot read PNG '{}': {}", path.string(),
                exists ? stbi_failure_reason() : "no such file");
+    return std::nullopt;
+  }
+  Image image{width, height, {}};
+  const auto byteCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kChannels;
+  image.pixels.assign(decoded.get(), decoded.get() + byteCount);
+  return image;
+}
+
+std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, glm::ivec2 maxSize,
+                                   std::string_view name) {
+  if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    log::Error("render", "cannot decode '{}': {} bytes", name, bytes.size());
+    return std::nullopt;
+  }
+  const int length = static_cast<int>(bytes.size());
+  int width = 0;
+  int height = 0;
+  int channelsInFile = 0;
+  if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channelsInFile) == 0) {
+    log::Error("render", "cannot decode '{}': {}", name, stbi_failure_reason());
+    return std::nullopt;
+  }
+  if (width <= 0 || height <= 0 || width > maxSize.x || height > maxSize.y) {
+    log::Error("render", "not decoding '{}': {} x {} pixels is outside 1 x 1 to {} x {}", name, width, height,
+               maxSize.x, maxSize.y);
+    return std::nullopt;
+  }
+  std::unique_ptr<stbi_uc, StbPixelsDeleter> decoded(
+      stbi_load_from_memory(bytes.data(), length, &width, &height, &channelsInFile, kChannels));
+  if (!decoded) {
+    log::Error("render", "cannot decode '{}': {}", name, stbi_failure_reason());
     return std::nullopt;
   }
   Image image{width, height, {}};

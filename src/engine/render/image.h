@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -19,6 +21,11 @@ struct Image {
   [[nodiscard]] static Image Filled(int width, int height, glm::u8vec4 color);
   /// Decodes a PNG (any channel layout, expanded to RGBA); nullopt with one "[render]" line naming the file.
   [[nodiscard]] static std::optional<Image> LoadPng(const std::filesystem::path& path);
+  /// Decodes a PNG or JPEG held in memory; the size in its header is checked against `maxSize` before any
+  /// pixel is decoded. nullopt with one "[render]" line naming `name` when it is larger, empty or corrupt.
+  /// Safe on any thread.
+  [[nodiscard]] static std::optional<Image> Decode(std::span<const std::uint8_t> bytes, glm::ivec2 maxSize,
+                                                   std::string_view name);
 
   /// Writes the picture as a PNG, creating missing folders; false with one "[render]" line on failure.
   [[nodiscard]] bool WritePng(const std::filesystem::path& path) const;

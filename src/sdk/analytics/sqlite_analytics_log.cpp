@@ -90,14 +90,48 @@ SqliteAnalyticsLog::SqliteAnalyticsLog(std::filesystem::path file, Clock now)
   }
 }
 
+SqliteAnalyticsLog::~SqliteAnalyticsLog() {
+  if (checker_.joinable()) {
+    checker_.request_stop();
+    checker_.join();
+  }
+}
+
 void SqliteAnalyticsLog::CheckAndFixDependencies(std::function<void(int status)> onChecked) {
-  bool writable = false;
+  if (checker_.joinable()) checker_.join();
+  bool usable = false;
   {
     const std::lock_guard lock(mutex_);
-    writable = db_.IsOpen() && !db_.IsReadOnly() && insertEventStatement_.IsValid() &&
-               insertPropertyStatement_.IsValid();
+    usable = db_.IsOpen() && !db_.IsReadOnly() && insertEventStatement_.IsValid() &&
+             insertPropertyStatement_.IsValid();
   }
-  if (onChecked) onChecked(writable ? kDependencyAvailable : kDependencyUnavailableOther);
+  checker_ = std::jthread([this, usable, onChecked = std::move(onChecked)](const std::stop_token& stop) {
+    const int status = usable ? ProbeFile(stop) : kDependencyUnavailableOther;
+    if (!stop.stop_requested() && onChecked) onChecked(status);
+  });
+}
+
+int SqliteAnalyticsLog::ProbeFile(const std::stop_token& stop) const {
+  if (stop.stop_requested()) return kDependencyUnavailableOther;  // nobody waits for the answer
+  engine::SqliteDb probe = engine::SqliteDb::Open(file_);
+  if (!probe.IsOpen()) {
+    engine::log::Error("analytics", "dependency check: {} does not open", file_.string());
+    return kDependencyUnavailableOther;
+  }
+  probe.SetBusyTimeout(2000);  // a write of the game's own connection may hold the lock for a moment
+  if (probe.QueryInt64("PRAGMA application_id") != kAnalyticsApplicationId) {
+    engine::log::Error("analytics", "dependency check: {} is not our log", file_.string());
+    return kDependencyUnavailableOther;
+  }
+  const bool wrote = probe.Execute(
+      "BEGIN IMMEDIATE; INSERT INTO events(time_ms, name, parameters) VALUES(0, 'dependency_check', '[]');");
+  const std::string why = wrote ? std::string() : probe.ErrorMessage();
+  (void)probe.Execute("ROLLBACK;");  // nothing of the probe stays, also when only BEGIN went through
+  if (!wrote) {
+    engine::log::Error("analytics", "dependency check: {} takes no write: {}", file_.string(), why);
+    return kDependencyUnavailableOther;
+  }
+  return kDependencyAvailable;
 }
 
 void SqliteAnalyticsLog::LogEvent(std::string_view name) {

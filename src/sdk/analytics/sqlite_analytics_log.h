@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/prefs/sqlite_db.h"
@@ -30,7 +31,13 @@ class SqliteAnalyticsLog final : public AnalyticsService {
   /// defaults to the system clock.
   explicit SqliteAnalyticsLog(std::filesystem::path file, Clock now = {});
 
-  /// Calls back at once: available when the log file is open and writable.
+  /// Stops and joins a dependency check still running; its continuation never runs.
+  ~SqliteAnalyticsLog() override;
+  SqliteAnalyticsLog(const SqliteAnalyticsLog&) = delete;
+  SqliteAnalyticsLog& operator=(const SqliteAnalyticsLog&) = delete;
+
+  /// Checks on a worker thread that the log file opens as ours and takes a write (rolled back), and calls
+  /// `onChecked` there. A new check waits for the previous one to finish first.
   void CheckAndFixDependencies(std::function<void(int status)> onChecked) override;
   void LogEvent(std::string_view name) override;
   void LogEvent(std::string_view name, std::string_view parameterName, std::string_view textValue) override;
@@ -50,6 +57,8 @@ class SqliteAnalyticsLog final : public AnalyticsService {
   void Append(engine::SqliteStatement& insert, std::string_view kind, std::string_view name,
               std::string_view payload);
   [[nodiscard]] std::int64_t NowMs() const;
+  // The worker's part of the check: a connection of its own, so it proves the file as another opener sees it.
+  [[nodiscard]] int ProbeFile(const std::stop_token& stop) const;
 
   std::filesystem::path file_;
   Clock now_;
@@ -59,6 +68,7 @@ class SqliteAnalyticsLog final : public AnalyticsService {
   engine::SqliteStatement insertPropertyStatement_;
   mutable engine::SqliteStatement selectEventsStatement_;
   mutable engine::SqliteStatement selectPropertyStatement_;
+  std::jthread checker_;  // last: joined before the state above goes away
 };
 
 }  // namespace sdk

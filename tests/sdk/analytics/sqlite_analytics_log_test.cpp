@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
+#include <thread>
 #include <vector>
 
-#include "support/captured_log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/sqlite_db.h"
+#include "support/captured_log.h"
 #include "support/temp_folder.h"
 
 namespace sdk {
@@ -18,10 +20,22 @@ using std::chrono::system_clock;
 
 const system_clock::time_point kStart = system_clock::time_point(1'700'000'000'123ms);
 
-std::vector<int> CheckStatuses(SqliteAnalyticsLog& log) {
+// Runs one dependency check and waits for its continuation: the statuses it got, and whether it ran on
+// another thread than the caller's.
+struct CheckResult {
   std::vector<int> statuses;
-  log.CheckAndFixDependencies([&statuses](int status) { statuses.push_back(status); });
-  return statuses;
+  bool onWorker = false;
+};
+CheckResult RunCheck(SqliteAnalyticsLog& log) {
+  std::promise<std::pair<int, std::thread::id>> done;
+  std::future<std::pair<int, std::thread::id>> result = done.get_future();
+  log.CheckAndFixDependencies([&done](int status) { done.set_value({status, std::this_thread::get_id()}); });
+  if (result.wait_for(5s) != std::future_status::ready) return {};
+  const auto [status, thread] = result.get();
+  return {{status}, thread != std::this_thread::get_id()};
+}
+std::vector<int> CheckStatuses(SqliteAnalyticsLog& log) {
+  return RunCheck(log).statuses;
 }
 
 TEST(SqliteAnalyticsLog, KeepsEventsInOrderWithTheirParameterTypes) {
@@ -94,7 +108,11 @@ TEST(SqliteAnalyticsLog, TheLastSetOfAUserPropertyWins) {
 TEST(SqliteAnalyticsLog, DependencyCheckSaysWhetherTheLogCanBeWritten) {
   const dm::test::TempFolder folder;
   SqliteAnalyticsLog writable(folder / "analytics.db");
-  EXPECT_EQ(CheckStatuses(writable), (std::vector<int>{kDependencyAvailable}));
+  writable.LogEvent("before");
+  const CheckResult checked = RunCheck(writable);
+  EXPECT_EQ(checked.statuses, (std::vector<int>{kDependencyAvailable}));
+  EXPECT_TRUE(checked.onWorker) << "the check must not hold up the main thread";
+  ASSERT_EQ(writable.Events().size(), 1u) << "the probe write leaves nothing behind";
 
   std::filesystem::create_directories(folder / "taken.db" / "inside");
   const dm::test::CapturedLog captured;
@@ -105,6 +123,35 @@ TEST(SqliteAnalyticsLog, DependencyCheckSaysWhetherTheLogCanBeWritten) {
   EXPECT_TRUE(unavailable.Events().empty());
   EXPECT_EQ(unavailable.UserProperty("level_reach"), std::nullopt);
   EXPECT_GE(captured.Count("error", "[analytics]"), 1u);
+}
+
+TEST(SqliteAnalyticsLog, DependencyCheckFailsWhileTheFileTakesNoWrite) {
+  const dm::test::TempFolder folder;
+  const auto file = folder / "analytics.db";
+  SqliteAnalyticsLog log(file);
+  // Another writer holds the file past the check's patience: the log is open, but cannot record now.
+  engine::SqliteDb other = engine::SqliteDb::Open(file);
+  ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE;"));
+  const dm::test::CapturedLog captured;
+  EXPECT_EQ(CheckStatuses(log), (std::vector<int>{kDependencyUnavailableOther}));
+  EXPECT_EQ(captured.Count("error", "takes no write"), 1u);
+  ASSERT_TRUE(other.Execute("ROLLBACK;"));
+  EXPECT_EQ(CheckStatuses(log), (std::vector<int>{kDependencyAvailable}));
+}
+
+TEST(SqliteAnalyticsLog, ALogDestroyedDuringItsCheckNeverCallsBack) {
+  const dm::test::TempFolder folder;
+  const auto file = folder / "analytics.db";
+  engine::SqliteDb other;
+  std::atomic<int> calls = 0;
+  {
+    SqliteAnalyticsLog log(file);
+    other = engine::SqliteDb::Open(file);
+    ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE;"));  // keeps the probe waiting while the log goes
+    log.CheckAndFixDependencies([&calls](int) { ++calls; });
+  }
+  EXPECT_EQ(calls.load(), 0);
+  ASSERT_TRUE(other.Execute("ROLLBACK;"));
 }
 
 TEST(SqliteAnalyticsLog, AFailedWriteIsDroppedWithOneLineAndLoggingGoesOn) {

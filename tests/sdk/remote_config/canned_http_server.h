@@ -13,11 +13,12 @@
 
 namespace dm::test {
 
-/// A full HTTP/1.1 answer with the given status line text and body.
-inline std::string HttpAnswer(std::string_view status, std::string_view body) {
-  return "HTTP/1.1 " + std::string(status) +
-         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\nConnection: close\r\n\r\n" + std::string(body);
+/// A full HTTP/1.1 answer with the given status line text, body and content type.
+inline std::string HttpAnswer(std::string_view status, std::string_view body,
+                              std::string_view contentType = "application/json") {
+  return "HTTP/1.1 " + std::string(status) + "\r\nContent-Type: " + std::string(contentType) +
+         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+         std::string(body);
 }
 
 /// Listens on 127.0.0.1 at a free port and answers every connection with the same canned bytes, after an
