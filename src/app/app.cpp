@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/ad_wiring.h"
 #include "app/fluid_scene.h"
 #include "app/game_scenes.h"
 #include "app/loading_scene.h"
@@ -37,6 +38,8 @@
 #include "engine/ui_render/ui_render_bridge.h"
 #include "monetisation/analytics_manager.h"
 #include "monetisation/torvane_bridge.h"
+#include "sdk/ads/local_ad_sdks.h"
+#include "sdk/analytics/attribution_sqlite_log.h"
 #include "sdk/analytics/sqlite_analytics_log.h"
 #include "sdk/remote_config/http_remote_values.h"
 
@@ -126,6 +129,12 @@ void App::OpenServices() {
   engine::WorldServices& services = world->services();
   analyticsLog = &services.Add(std::make_unique<sdk::SqliteAnalyticsLog>(dataDir / "analytics.db"));
   settings = LoadServiceSettings(assetsDir / "config" / "services.json");
+  attributionLog = &services.Add(std::make_unique<sdk::AttributionSqliteLog>(dataDir / "analytics.db"));
+  // Only the game shows ads; the demo scenes stay clear of boxes and overlays.
+  if (options.scene == "game") {
+    localAds = &services.Add(
+        std::make_unique<sdk::LocalAdSdks>(AdNetworkSettingsFor(settings, options.ads), options.seed));
+  }
   sdk::HttpRemoteValuesDef remoteDef;
   remoteDef.keptKeys = RemoteConfig::RemoteKeys();
   remoteDef.address = settings.remoteConfigAddress;
@@ -139,28 +148,31 @@ void App::RegisterScenes() {
   sdk::SqliteAnalyticsLog* log = analyticsLog;
   sdk::HttpRemoteValues* remote = remoteValues;
   const std::string identifier = settings.applicationIdentifier;
+  const AdWiring adWiring{localAds, attributionLog, &settings};
   const std::filesystem::path catalogDir = assetsDir / "catalog";
   const std::filesystem::path levelOrder = assetsDir / "config" / "level_order.json";
-  w.scenes().Register(0, "Loading", [log, remote, identifier, catalogDir, levelOrder](engine::World& scene) {
-    // Before the analytics manager starts: its start-up asks for the remote values.
-    RemoteConfig& config = RemoteConfig::GetOrCreate();
-    config.SetService(remote);
-    config.levelDatas = LoadDefaultLevelOrder(levelOrder);
-    engine::GameObject& bridgeObject = scene.CreateObject("TorvaneBridge");
-    bridgeObject.SetActive(false);
-    auto& analytics = bridgeObject.AddComponent<AnalyticsManager>();
-    analytics.service = log;
-    auto& bridge = bridgeObject.AddComponent<TorvaneBridge>();
-    bridge.analytics = analytics;
-    bridge.applicationIdentifier = identifier;
-    bridge.applicationVersion = DM_VERSION;
-    InstallGameReporter(bridge);
-    scene.KeepAcrossScenes(bridgeObject);
-    bridgeObject.SetActive(true);
-    AddGameManager(scene, catalogDir);
-    // Logging is on at this point only when the command line asked for it.
-    BuildLoadingScreen(scene, LoadingSceneDef{engine::log::IsEnabled()});
-  });
+  w.scenes().Register(0, "Loading",
+                      [log, remote, identifier, catalogDir, levelOrder, adWiring](engine::World& scene) {
+                        // Before the analytics manager starts: its start-up asks for the remote values.
+                        RemoteConfig& config = RemoteConfig::GetOrCreate();
+                        config.SetService(remote);
+                        config.levelDatas = LoadDefaultLevelOrder(levelOrder);
+                        engine::GameObject& bridgeObject = scene.CreateObject("TorvaneBridge");
+                        bridgeObject.SetActive(false);
+                        auto& analytics = bridgeObject.AddComponent<AnalyticsManager>();
+                        analytics.service = log;
+                        auto& bridge = bridgeObject.AddComponent<TorvaneBridge>();
+                        bridge.analytics = analytics;
+                        bridge.applicationIdentifier = identifier;
+                        bridge.applicationVersion = DM_VERSION;
+                        AddAdManagers(scene, bridgeObject, bridge, adWiring);
+                        InstallGameReporter(bridge);
+                        scene.KeepAcrossScenes(bridgeObject);
+                        bridgeObject.SetActive(true);
+                        AddGameManager(scene, catalogDir);
+                        // Logging is on at this point only when the command line asked for it.
+                        BuildLoadingScreen(scene, LoadingSceneDef{engine::log::IsEnabled()});
+                      });
   w.scenes().Register(2, "Showcase", [](engine::World& scene) { BuildShowcaseScene(scene); });
   w.scenes().Register(3, "Fluid", [this](engine::World& scene) {
     BuildFluidScene(scene, LiquidStyleNamed(options.liquidStyle));
@@ -228,11 +240,25 @@ bool App::PumpEvents() {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window) {
       input->SetScreenSize(glm::vec2(window->DrawableSize()), glm::vec2(window->WindowSize()));
     }
+    if (event.type == SDL_WINDOWEVENT) NoteFocus(event.window.event);
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_SPACE && !event.key.repeat) {
       spaceShotRequested = true;
     }
   }
   return open;
+}
+
+// Losing focus stands for going to the background and regaining it for coming back; the first focus of a
+// cold start is no return.
+void App::NoteFocus(std::uint8_t windowEvent) {
+  if (!localAds) return;
+  if (windowEvent == SDL_WINDOWEVENT_FOCUS_LOST && !inBackground) {
+    inBackground = true;
+    localAds->network.NotifyAppState(sdk::AppState::Background);
+  } else if (windowEvent == SDL_WINDOWEVENT_FOCUS_GAINED && inBackground) {
+    inBackground = false;
+    localAds->network.NotifyAppState(sdk::AppState::Foreground);
+  }
 }
 
 void App::WriteDueScreenshots(int frame) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -28,6 +29,8 @@ class EventSystem;
 namespace sdk {
 class SqliteAnalyticsLog;
 class HttpRemoteValues;
+class AttributionSqliteLog;
+class LocalAdSdks;
 }  // namespace sdk
 
 namespace dm::app {
@@ -58,6 +61,8 @@ class App {
   void RegisterScenes();
   /// Window events; false once the player closed the window, a stop signal came or the run failed.
   bool PumpEvents();
+  /// Tells the ad network when the window loses or regains focus.
+  void NoteFocus(std::uint8_t windowEvent);
   void WriteDueScreenshots(int frame);
   /// The space key's shot: twice the screen resolution is not available headless, so the frame as drawn.
   void WriteKeyScreenshot();
@@ -73,6 +78,9 @@ class App {
       nullptr;  ///< frame-rate target and screen sleep, set at start-up
   sdk::SqliteAnalyticsLog* analyticsLog = nullptr;
   sdk::HttpRemoteValues* remoteValues = nullptr;
+  sdk::AttributionSqliteLog* attributionLog = nullptr;
+  sdk::LocalAdSdks* localAds = nullptr;  ///< the local test ad network; null in the demo scenes
+  bool inBackground = false;             ///< the window lost focus: the app counts as in the background
   bool spaceShotRequested = false;
   bool levelRunFinished = false;
   bool levelRunFailed = false;

@@ -34,6 +34,7 @@ struct CliOptions {
   std::string liquidStyle = "glossy";   ///< how the "fluid" scene draws its liquid
   bool render = true;                   ///< false: no window and no drawing at all
   bool autoplay = false;                ///< the game scene's level is played through its buttons
+  std::string ads;                      ///< --ads: forced test-network outcome; empty: the settings' chances
 };
 
 /// Parses "FILE@FRAME"; false when the text has no "@" followed by a whole number >= 1.

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string>
+#include "app/ad_overlay_passer.h"
 
 #include "core/progress/user_config.h"
 #include "engine/input/input.h"
@@ -82,6 +83,7 @@ std::vector<float> ScreenAutoPlayer::MixShares(const std::vector<glm::vec4>& col
 }
 
 void ScreenAutoPlayer::Start() {
+  if (!gameObject().GetComponent<AdOverlayPasser>()) gameObject().AddComponent<AdOverlayPasser>();
   StartRoutine(Play());
 }
 

@@ -4,12 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include "monetisation/ad_settings.h"
+#include "sdk/ads/local_ad_network_settings.h"
+
 namespace dm::app {
 
 /// What assets/config/services.json says; defaults stand in for anything missing.
 struct ServiceSettings {
   std::string applicationIdentifier = "games.drinkmix.app";
-  std::string remoteConfigAddress;  ///< empty: remote values fall back to stored copies and defaults
+  std::string remoteConfigAddress;        ///< empty: remote values fall back to stored copies and defaults
+  sdk::LocalAdNetworkSettings adNetwork;  ///< "ads": how the local test network serves each format
+  MediationAdSettings mediationAds;       ///< "ads"."mediation": key and units
+  DirectAdSettings directAds;             ///< "ads"."direct": units
+  AttributionSettings attribution;        ///< "attribution": key, app id, host
 };
 
 /// Reads settings from the text of the file; malformed text logs one line naming `source` and gives the

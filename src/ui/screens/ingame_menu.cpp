@@ -13,6 +13,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/text.h"
 #include "level/ingame_manager.h"
+#include "monetisation/torvane_bridge.h"
 #include "ui/screens/bubble_btn_ui.h"
 #include "ui/screens/ui_manager.h"
 
@@ -187,13 +188,21 @@ void IngameMenu::PressedCancelBubbleBtn() {
 }
 
 void IngameMenu::PressedHintBtn() {
-  // No ad service yet: the rewarded ad's stand-in opens and no reward follows.
-  if (UIManager* screens = UIManager::Existing()) screens->ShowRewardedAdMenu("ingame_hintreward");
+  TorvaneBridge* bridge = TorvaneBridge::instance();
+  if (!bridge) return;
+  bridge->ShowRewarded("ingame_hintreward",
+                       engine::OwnedCallback<>(*this,
+                                               [] {
+                                                 if (UIManager* screens = UIManager::Existing())
+                                                   screens->ShowHintMenu();
+                                               }),
+                       {});
 }
 
 void IngameMenu::PressedSkipBtn() {
   if (!canControlUI) return;
-  if (UIManager* screens = UIManager::Existing()) screens->ShowRewardedAdMenu("ingame_skipreward");
+  if (TorvaneBridge* bridge = TorvaneBridge::instance())
+    bridge->ShowRewarded("ingame_skipreward", engine::OwnedCallback<>(*this, [this] { SkipStep(); }), {});
 }
 
 void IngameMenu::SkipStep() {
@@ -211,8 +220,13 @@ void IngameMenu::PressedReplayBtn() {
   Sounds().StopSoundMedium();
   canControlUI = false;
   world().events().Emit("RecycleLevel");
-  // No interstitial can be shown yet; an ad that is not ready leads straight to its close step.
-  ReplayStep();
+  // Capped, missing or failing, the interstitial always ends in its close step.
+  if (TorvaneBridge* bridge = TorvaneBridge::instance()) {
+    bridge->ShowInterstitial("ingame_replay", engine::OwnedCallback<>(*this, [this] { ReplayStep(); }),
+                             false);
+  } else {
+    ReplayStep();
+  }
 }
 
 void IngameMenu::ReplayStep() {

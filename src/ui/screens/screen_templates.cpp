@@ -115,7 +115,6 @@ void RegisterScreenTemplates(engine::Resources& resources) {
   RegisterStandIn(resources, screen_paths::pathDailyBonusMenu, "Daily bonus");
   RegisterStandIn(resources, screen_paths::pathTrySkinMenu, "Try a cup");
   RegisterStandIn(resources, screen_paths::pathRateMenu, "Enjoying the game?");
-  RegisterStandIn(resources, screen_paths::pathRewardedAdMenu, "Rewarded ad");
   RegisterBubbleBtn(resources);
   RegisterLevelInfo(resources);
 }

@@ -39,6 +39,7 @@ void UIManager::Awake() {
   Singleton<UIManager>::Awake();
   if (isDuplicate) return;
   if (GameManager* games = GameManager::Existing()) games->endScreens.Bind(*this);
+  ServiceSlot<AdsLoadingScreen>::Install(*this);
 }
 
 void UIManager::Start() {
@@ -159,13 +160,9 @@ void UIManager::ShowAdsLoadingMenu(const std::string& description) {
   screen->Show();
 }
 
-void UIManager::ShowRewardedAdMenu(const std::string& placement) {
-  PlaceholderMenu* screen = Obtain(rewardedAdMenu, screen_paths::pathRewardedAdMenu, parentUI2);
-  if (!screen) return;
-  if (reported.emplace(screen_paths::pathRewardedAdMenu).second)
-    engine::log::Info("ui", "rewarded ads open a stand-in card until an ad service exists");
-  screen->title = "Rewarded ad\n" + placement;
-  screen->Show();
+void UIManager::HideAdsLoadingMenu() {
+  if (AdsLoadingMenu* screen = adsLoadingMenu.Get(); screen && screen->gameObject().activeSelf())
+    screen->Hide();
 }
 
 bool UIManager::OnPointerDown() const {

@@ -9,6 +9,7 @@
 #include "core/services/singleton.h"
 #include "engine/prefs/save_state.h"
 #include "engine/scene/object.h"
+#include "monetisation/ads_loading_screen.h"
 
 namespace engine {
 class Transform;
@@ -26,7 +27,7 @@ class UIMenu;
 /// built on its first request from its "UI/..." template under one of the two parents and reused after.
 /// Screens that are not built yet open a titled stand-in card. Starting, it loads the current level and
 /// the music.
-class UIManager final : public Singleton<UIManager>, public EndScreens {
+class UIManager final : public Singleton<UIManager>, public EndScreens, public AdsLoadingScreen {
  public:
   engine::Ref<IngameMenu> ingameMenu;
   engine::Ref<PlaceholderMenu> winMenu;
@@ -40,7 +41,6 @@ class UIManager final : public Singleton<UIManager>, public EndScreens {
   engine::Ref<PlaceholderMenu> settingMenu;
   engine::Ref<PlaceholderMenu> hintMenu;
   engine::Ref<PlaceholderMenu> resultMenu;
-  engine::Ref<PlaceholderMenu> rewardedAdMenu;
   engine::Ref<engine::Transform> parentUI1;  ///< the ordinary screens
   engine::Ref<engine::Transform> parentUI2;  ///< rating, notice and ads-loading popups, drawn over parentUI1
 
@@ -63,9 +63,9 @@ class UIManager final : public Singleton<UIManager>, public EndScreens {
   /// Under parentUI2: `notice`, and whether it is a connection notice that watches the network.
   void ShowNoticeMenu(const std::string& notice, bool checkInternet);
   /// Under parentUI2, showing `description`.
-  void ShowAdsLoadingMenu(const std::string& description);
-  /// The stand-in for the rewarded ad at `placement`; no reward follows from it.
-  void ShowRewardedAdMenu(const std::string& placement);
+  void ShowAdsLoadingMenu(const std::string& description) override;
+  /// Hides the ads-loading popup when it is open.
+  void HideAdsLoadingMenu() override;
 
   /// Touch 0 began this frame.
   [[nodiscard]] bool OnPointerDown() const;

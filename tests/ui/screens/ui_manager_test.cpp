@@ -91,8 +91,6 @@ TEST_F(UIManagerTest, EveryShowBuildsItsScreenOnceUnderItsParentAndShowsItAgain)
        true, false},
       {"ShowAdsLoadingMenu", [](UIManager& m) { m.ShowAdsLoadingMenu("Ads Loading..."); },
        [](UIManager& m) { return m.adsLoadingMenu.Get(); }, true, false},
-      {"ShowRewardedAdMenu", [](UIManager& m) { m.ShowRewardedAdMenu("ingame_skipreward"); },
-       [](UIManager& m) { return m.rewardedAdMenu.Get(); }, true, false},
   };
   for (const ShowCase& c : cases) {
     ingame->gameObject().SetActive(true);
@@ -159,8 +157,6 @@ TEST_F(UIManagerTest, ShowsWithParametersSetThemBeforeEveryShow) {
   manager->ShowAdsLoadingMenu("Still loading");
   RunFrames(1);
   EXPECT_EQ(manager->adsLoadingMenu->descriptionTxt->text(), "Still loading");
-  manager->ShowRewardedAdMenu("sticker_reward");
-  EXPECT_EQ(manager->rewardedAdMenu->titleTxt->text(), "Rewarded ad\nsticker_reward");
 }
 
 // A save that stops being written is a fact the player must see, once, and never over another notice.
