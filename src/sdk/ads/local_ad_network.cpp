@@ -50,14 +50,17 @@ void LocalAdNetwork::Run() {
   while (!stopping_) {
     const auto due = tasks_.begin();
     if (due == tasks_.end() || due->first.first > clock_) {
+      idle_.notify_all();
       wake_.wait(lock);
       continue;
     }
     std::function<void()> task = std::move(due->second);
     tasks_.erase(due);
+    runningTask_ = true;
     lock.unlock();
     task();  // outside the lock: a callback may call back into the network
     lock.lock();
+    runningTask_ = false;
   }
 }
 
@@ -67,6 +70,19 @@ void LocalAdNetwork::AdvanceClock(double now) {
     clock_ = std::max(clock_, now);
   }
   wake_.notify_all();
+}
+
+void LocalAdNetwork::Force(ForcedAdOutcome outcome) {
+  const std::lock_guard lock(mutex_);
+  settings_.forced = outcome;
+}
+
+void LocalAdNetwork::WaitIdle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] {
+    const bool due = !tasks_.empty() && tasks_.begin()->first.first <= clock_;
+    return stopping_ || (!runningTask_ && !due);
+  });
 }
 
 double LocalAdNetwork::Clock() const {
@@ -83,11 +99,11 @@ void LocalAdNetwork::Post(double delaySeconds, std::function<void()> task) {
 }
 
 void LocalAdNetwork::Load(AdFormat format, std::function<void(const AdError* error)> done) {
+  const std::lock_guard lock(mutex_);
   const LocalAdFormatSettings& served = settings_.Of(format);
   double latency = served.loadSeconds;
   bool fills = true;
   {
-    const std::lock_guard lock(mutex_);
     switch (settings_.forced) {
       case ForcedAdOutcome::NoFill:
         fills = false;
@@ -107,10 +123,13 @@ void LocalAdNetwork::Load(AdFormat format, std::function<void(const AdError* err
     }
   }
   const AdError error{served.errorCode, "no fill"};
-  Post(latency, [fills, error, done = std::move(done)] { done(fills ? nullptr : &error); });
+  tasks_.emplace(std::make_pair(clock_ + std::max(0.0, latency), posted_++),
+                 [fills, error, done = std::move(done)] { done(fills ? nullptr : &error); });
+  wake_.notify_all();
 }
 
 AdInfo LocalAdNetwork::InfoFor(AdFormat format, const std::string& adUnitId) const {
+  const std::lock_guard lock(mutex_);
   return AdInfo{adUnitId, FormatLabel(format), settings_.networkName, settings_.Of(format).revenue};
 }
 
@@ -123,7 +142,7 @@ void LocalAdNetwork::Present(AdFormat format, std::string placement, ScreenCallb
     } else if (screen_) {
       refused = AdError{kAlreadyShowingCode, "another full-screen ad is up"};
     } else {
-      screen_ = Screen{nextToken_++, format, std::move(placement), settings_.Of(format).countdownSeconds};
+      screen_ = Screen{nextToken_++, format, placement, settings_.Of(format).countdownSeconds};
       screenCallbacks_ = callbacks;
     }
   }

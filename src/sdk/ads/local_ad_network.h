@@ -44,6 +44,10 @@ class LocalAdNetwork {
   LocalAdNetwork& operator=(const LocalAdNetwork&) = delete;
 
   [[nodiscard]] const LocalAdNetworkSettings& Settings() const noexcept { return settings_; }
+  /// Replaces the forced outcome of later loads and shows (the --ads switch, or a test's change of mind).
+  void Force(ForcedAdOutcome outcome);
+  /// Blocks until every task due by the clock has run, including tasks they post for now.
+  void WaitIdle();
   /// Moves network time on to `now` (never back); due tasks then run on the network thread.
   void AdvanceClock(double now);
   [[nodiscard]] double Clock() const;
@@ -89,7 +93,7 @@ class LocalAdNetwork {
   [[nodiscard]] Box& BoxOf(AdFormat box);
   [[nodiscard]] const Box& BoxOf(AdFormat box) const;
 
-  const LocalAdNetworkSettings settings_;
+  LocalAdNetworkSettings settings_;  // only `forced` changes, under the mutex
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   double clock_ = 0.0;
@@ -102,6 +106,8 @@ class LocalAdNetwork {
   Box banner_, mrec_;
   std::function<void(AppState)> appStateListener_;
   bool stopping_ = false;
+  bool runningTask_ = false;
+  std::condition_variable idle_;
   std::thread worker_;  // last: starts once everything above is ready
 };
 
