@@ -110,10 +110,10 @@ class AdTest : public ::testing::Test {
     engine::GameObject& object = world->CreateObject("TorvaneBridge");
     object.SetActive(false);
     auto& analytics = object.AddComponent<dm::AnalyticsManager>();
-    analytics.service = &analyticsService;
+    analytics.service = analyticsTarget ? analyticsTarget : &analyticsService;
     bridge = &object.AddComponent<dm::TorvaneBridge>();
     bridge->analytics = analytics;
-    bridge->attribution = &attribution;
+    bridge->attribution = attributionTarget ? attributionTarget : &attribution;
     mediation = &object.AddComponent<dm::MediationAdManager>();
     mediation->sdk = &ads->mediation;
     mediation->settings.adInterUnitId = "inter-unit";
@@ -152,6 +152,8 @@ class AdTest : public ::testing::Test {
 
   dm::test::TempFolder folder;
   TimedAnalytics analyticsService;
+  sdk::AnalyticsService* analyticsTarget = nullptr;      ///< set before Build to log elsewhere
+  sdk::AttributionService* attributionTarget = nullptr;  ///< set before Build to record elsewhere
   RecordingAttribution attribution;
   std::unique_ptr<sdk::LocalAdSdks> ads;
   std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
