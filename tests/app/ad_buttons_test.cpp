@@ -7,6 +7,7 @@
 #include "app/game_scenes.h"
 #include "core/progress/user_config.h"
 #include "core/services/game_reporter.h"
+#include "drink/machine.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world_2d.h"
 #include "engine/prefs/prefs.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/event_system.h"
 #include "fluid/fluxon_spawner.h"
 #include "level/ingame_manager.h"
-#include "drink/machine.h"
 #include "monetisation/analytics_manager.h"
 #include "monetisation/torvane_bridge.h"
 #include "sdk/ads/local_ad_sdks.h"
@@ -120,13 +120,15 @@ class AdButtons : public ::testing::Test {
     const glm::vec2 at(rect.TransformPoint(glm::vec3(rect.rect().center(), 0.0f)));
     input->InjectPointer({at.x, kScreen.y - at.y}, engine::PointerAction::Down);
     RunFrames(10);
-    EXPECT_TRUE(dm::IngameManager::Instance().machine->waterSpawner->IsSpawning()) << "the colour button pours";
+    EXPECT_TRUE(dm::IngameManager::Instance().machine->waterSpawner->IsSpawning())
+        << "the colour button pours";
     input->InjectPointer({at.x, kScreen.y - at.y}, engine::PointerAction::Up);
     RunFrames(3);
   }
 
   dm::test::TempFolder folder;
-  dm::app::ServiceSettings settings = dm::app::LoadServiceSettings(std::filesystem::path(DM_ASSETS_DIR) / "config" / "services.json");
+  dm::app::ServiceSettings settings =
+      dm::app::LoadServiceSettings(std::filesystem::path(DM_ASSETS_DIR) / "config" / "services.json");
   std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
   std::unique_ptr<engine::PhysicsWorld2D> physics = std::make_unique<engine::PhysicsWorld2D>(*world);
   engine::Input* input = nullptr;
