@@ -241,3 +241,36 @@ TEST_F(AdTest, ComingBackToTheForegroundShowsAnAppOpenAdOnlyWhenNoOtherAdIsUp) {
 }
 
 }  // namespace
+
+#include "engine/prefs/sqlite_db.h"
+#include "monetisation/attribution_listener.h"
+#include "sdk/analytics/attribution_sqlite_log.h"
+
+namespace {
+
+TEST_F(AdTest, TheAttributionListenerStartsTheServiceAndLogsWhatItHears) {
+  dm::test::TempFolder files;
+  const auto file = files / "analytics.db";
+  {
+    sdk::AttributionSqliteLog service(file);
+    engine::GameObject& object = world->CreateObject("Attribution");
+    object.SetActive(false);
+    auto& listener = object.AddComponent<dm::AttributionListener>();
+    listener.service = &service;
+    listener.devkey = "key";
+    listener.appID = "games.drinkmix.app";
+    listener.host = "attribution.local";
+    object.SetActive(true);
+    RunFrames(2);
+    service.LogAdRevenue({"Net", "direct", "USD", 0.25, {}});
+    world->Destroy(object);
+    RunFrames(1);
+  }
+  engine::SqliteDb db = engine::SqliteDb::Open(file);
+  EXPECT_EQ(db.QueryText("SELECT group_concat(line, '|') FROM attribution_log ORDER BY id"),
+            "initialised for app games.drinkmix.app|started on attribution.local|"
+            "conversion data: {\"af_status\":\"Organic\"}|ad-revenue module started");
+  EXPECT_EQ(db.QueryInt64("SELECT count(*) FROM ad_revenue"), 1) << "the ad-revenue module runs";
+}
+
+}  // namespace
