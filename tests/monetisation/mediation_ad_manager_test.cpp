@@ -51,13 +51,15 @@ TEST_F(MediationBackoff, FailedLoadsWaitTwoFourEightUpToSixtyFourAndASuccessRese
   EXPECT_EQ(attribution.Count("af_inters_successfullyloaded"), 1);
   // Shown and closed, the next load fails again: the ladder starts from 2 s.
   ads->network.Force(ForcedAdOutcome::NoFill);
+  const double shownAt = world->time().time;
   mediation->ShowInterAds("win", {});
   CloseAdAfter(0.1);
-  const std::size_t before = analyticsService.TimesOf("ad_inter_fail").size();
   RunSeconds(2.5);
-  const std::vector<double> times = analyticsService.TimesOf("ad_inter_fail");
-  ASSERT_EQ(times.size(), before + 2);
-  EXPECT_NEAR(times.back() - times[before], 2.0, 0.05);
+  std::vector<double> since;
+  for (const double t : analyticsService.TimesOf("ad_inter_fail"))
+    if (t > shownAt) since.push_back(t);
+  ASSERT_EQ(since.size(), 2u) << "the reload after the close, and its first retry";
+  EXPECT_NEAR(since[1] - since[0], 2.0, 0.05);
 }
 
 TEST_F(AdTest, AnInterstitialCloseSetsTheLastShowTimeRunsTheStepOnceAndReloadsAFrameLater) {

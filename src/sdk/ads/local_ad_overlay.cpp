@@ -168,8 +168,13 @@ LocalAdOverlay& BuildLocalAdOverlay(engine::World& world, LocalAdNetwork& networ
   canvas.matchWidthOrHeight = 0.5f;
   auto& overlay = root.AddComponent<LocalAdOverlay>();
   overlay.network = &network;
-  overlay.banner = BuildBox(world, root, "Banner", LocalAdOverlay::kBannerSize, kPeach,
+  engine::GameObject& bannerRoot = world.CreateUiObject("LocalAdBanner");
+  auto& bannerCanvas = bannerRoot.AddComponent<engine::ui::Canvas>();
+  bannerCanvas.sortingOrder = LocalAdOverlay::kBannerSortingOrder;
+  bannerCanvas.matchWidthOrHeight = 0.5f;
+  overlay.banner = BuildBox(world, bannerRoot, "Banner", LocalAdOverlay::kBannerSize, kPeach,
                             "Test banner - " + network.Settings().networkName);
+  world.KeepAcrossScenes(bannerRoot);
   overlay.mrec = BuildBox(world, root, "Mrec", LocalAdOverlay::kMrecSize, kMint,
                           "Test MREC\n" + network.Settings().networkName);
   BuildFullScreen(world, root, overlay);

@@ -27,6 +27,9 @@ namespace sdk {
 class LocalAdOverlay final : public engine::Behaviour {
  public:
   static constexpr int kSortingOrder = 1000;  ///< over every canvas of the game (they use 0 to a few dozen)
+  /// The banner's own canvas lies under the game's screens: it shows where they leave the bottom free and
+  /// never hides one of their buttons.
+  static constexpr int kBannerSortingOrder = -5;
   static constexpr glm::vec2 kBannerSize{1080.0f, 150.0f};
   static constexpr glm::vec2 kMrecSize{600.0f, 500.0f};
 
