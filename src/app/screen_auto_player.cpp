@@ -2,8 +2,8 @@
 
 #include <limits>
 #include <string>
-#include "app/ad_overlay_passer.h"
 
+#include "app/ad_overlay_passer.h"
 #include "core/progress/user_config.h"
 #include "engine/input/input.h"
 #include "engine/scene/rect_transform.h"

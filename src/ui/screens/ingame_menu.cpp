@@ -187,16 +187,17 @@ void IngameMenu::PressedCancelBubbleBtn() {
   if (Cup* cup = run ? run->cup.Get() : nullptr) cup->UnCover();
 }
 
+namespace {
+// The hint's reward: the hint screen.
+void OpenHintScreen() {
+  if (UIManager* screens = UIManager::Existing()) screens->ShowHintMenu();
+}
+}  // namespace
+
 void IngameMenu::PressedHintBtn() {
   TorvaneBridge* bridge = TorvaneBridge::instance();
   if (!bridge) return;
-  bridge->ShowRewarded("ingame_hintreward",
-                       engine::OwnedCallback<>(*this,
-                                               [] {
-                                                 if (UIManager* screens = UIManager::Existing())
-                                                   screens->ShowHintMenu();
-                                               }),
-                       {});
+  bridge->ShowRewarded("ingame_hintreward", engine::OwnedCallback<>(*this, [] { OpenHintScreen(); }), {});
 }
 
 void IngameMenu::PressedSkipBtn() {
