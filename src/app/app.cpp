@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/customer_showcase.h"
+#include "app/ad_wiring.h"
 #include "app/fluid_scene.h"
 #include "app/game_scenes.h"
 #include "app/loading_scene.h"
@@ -44,6 +45,8 @@
 #include "monetisation/promotion_manager.h"
 #include "monetisation/torvane_bridge.h"
 #include "monetisation/url_opener.h"
+#include "sdk/ads/local_ad_sdks.h"
+#include "sdk/analytics/attribution_sqlite_log.h"
 #include "sdk/analytics/sqlite_analytics_log.h"
 #include "sdk/notifications/libnotify_desktop.h"
 #include "sdk/notifications/stored_notifications.h"
@@ -166,6 +169,12 @@ void App::OpenServices() {
   engine::WorldServices& services = world->services();
   analyticsLog = &services.Add(std::make_unique<sdk::SqliteAnalyticsLog>(dataDir / "analytics.db"));
   settings = LoadServiceSettings(assetsDir / "config" / "services.json");
+  attributionLog = &services.Add(std::make_unique<sdk::AttributionSqliteLog>(dataDir / "analytics.db"));
+  // Only the game shows ads; the demo scenes stay clear of boxes and overlays.
+  if (options.scene == "game") {
+    localAds = &services.Add(
+        std::make_unique<sdk::LocalAdSdks>(AdNetworkSettingsFor(settings, options.ads), options.seed));
+  }
   sdk::HttpRemoteValuesDef remoteDef;
   remoteDef.keptKeys = RemoteConfig::RemoteKeys();
   remoteDef.address = settings.remoteConfigAddress;
@@ -185,9 +194,10 @@ void App::RegisterScenes() {
   engine::World& w = *world;
   sdk::SqliteAnalyticsLog* log = analyticsLog;
   sdk::HttpRemoteValues* remote = remoteValues;
+  const AdWiring adWiring{localAds, attributionLog, &settings};
   const std::filesystem::path catalogDir = assetsDir / "catalog";
   const std::filesystem::path levelOrder = assetsDir / "config" / "level_order.json";
-  w.scenes().Register(0, "Loading", [this, log, remote, catalogDir, levelOrder](engine::World& scene) {
+  w.scenes().Register(0, "Loading", [this, log, remote, catalogDir, levelOrder, adWiring](engine::World& scene) {
     // Before the analytics manager starts: its start-up asks for the remote values.
     RemoteConfig& config = RemoteConfig::GetOrCreate();
     config.SetService(remote);
@@ -201,6 +211,7 @@ void App::RegisterScenes() {
     bridge.analytics = analytics;
     bridge.applicationIdentifier = settings.applicationIdentifier;
     bridge.applicationVersion = DM_VERSION;
+    AddAdManagers(scene, bridgeObject, bridge, adWiring);
     InstallGameReporter(bridge);
     scene.KeepAcrossScenes(bridgeObject);
     bridgeObject.SetActive(true);
@@ -281,11 +292,25 @@ bool App::PumpEvents() {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window) {
       input->SetScreenSize(glm::vec2(window->DrawableSize()), glm::vec2(window->WindowSize()));
     }
+    if (event.type == SDL_WINDOWEVENT) NoteFocus(event.window.event);
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_SPACE && !event.key.repeat) {
       spaceShotRequested = true;
     }
   }
   return open;
+}
+
+// Losing focus stands for going to the background and regaining it for coming back; the first focus of a
+// cold start is no return.
+void App::NoteFocus(std::uint8_t windowEvent) {
+  if (!localAds) return;
+  if (windowEvent == SDL_WINDOWEVENT_FOCUS_LOST && !inBackground) {
+    inBackground = true;
+    localAds->network.NotifyAppState(sdk::AppState::Background);
+  } else if (windowEvent == SDL_WINDOWEVENT_FOCUS_GAINED && inBackground) {
+    inBackground = false;
+    localAds->network.NotifyAppState(sdk::AppState::Foreground);
+  }
 }
 
 void App::WriteDueScreenshots(int frame) {

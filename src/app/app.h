@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,6 +30,8 @@ namespace sdk {
 class SqliteAnalyticsLog;
 class HttpRemoteValues;
 class LocalNotifications;
+class AttributionSqliteLog;
+class LocalAdSdks;
 }  // namespace sdk
 
 namespace dm::app {
@@ -59,6 +62,8 @@ class App {
   void RegisterScenes();
   /// Window events; false once the player closed the window, a stop signal came or the run failed.
   bool PumpEvents();
+  /// Tells the ad network when the window loses or regains focus.
+  void NoteFocus(std::uint8_t windowEvent);
   void WriteDueScreenshots(int frame);
   /// The space key's shot: twice the screen resolution is not available headless, so the frame as drawn.
   void WriteKeyScreenshot();
@@ -75,6 +80,9 @@ class App {
   sdk::SqliteAnalyticsLog* analyticsLog = nullptr;
   sdk::HttpRemoteValues* remoteValues = nullptr;
   sdk::LocalNotifications* notifications = nullptr;  ///< the reminders, kept in the save
+  sdk::AttributionSqliteLog* attributionLog = nullptr;
+  sdk::LocalAdSdks* localAds = nullptr;  ///< the local test ad network; null in the demo scenes
+  bool inBackground = false;             ///< the window lost focus: the app counts as in the background
   bool spaceShotRequested = false;
   bool levelRunFinished = false;
   bool levelRunFailed = false;

@@ -113,6 +113,10 @@ std::optional<int> ParseCli(int argc, char** argv, CliOptions& options) {
   cli.add_flag("--list-notifications", options.listNotifications,
                "print the reminders scheduled in the save and stop");
   cli.add_flag("--log", options.log, "turn diagnostic logging on");
+  cli.add_option(
+         "--ads", options.ads,
+         "the local test ad network: fill every load, nofill, fail-show (loads fill, shows fail) or slow")
+      ->check(CLI::IsMember({"fill", "nofill", "fail-show", "slow"}));
   bool offline = false;
   bool online = false;
   CLI::Option* offlineFlag = cli.add_flag("--offline", offline, "act as if the network were not reachable");

@@ -36,6 +36,7 @@ struct CliOptions {
   bool autoplay = false;                ///< the game scene's levels are played through the screens' buttons
   bool autoplayWrong = false;           ///< the auto player pours only each recipe's first colour
   bool listNotifications = false;       ///< print the scheduled reminders and stop
+  std::string ads;                      ///< --ads: forced test-network outcome; empty: the settings' chances
 };
 
 /// Parses "FILE@FRAME"; false when the text has no "@" followed by a whole number >= 1.

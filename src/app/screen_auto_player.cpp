@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ad_overlay_passer.h"
 #include "core/progress/user_config.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -13,13 +14,13 @@
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
 #include "level/ingame_manager.h"
+#include "monetisation/torvane_bridge.h"
 #include "ui/meta/try_skin_menu.h"
 #include "ui/screens/bubble_btn_ui.h"
 #include "ui/screens/daily_bonus_menu.h"
 #include "ui/screens/ingame_menu.h"
 #include "ui/screens/lose_menu.h"
 #include "ui/screens/notice_panel.h"
-#include "ui/screens/placeholder_menu.h"
 #include "ui/screens/rate_panel.h"
 #include "ui/screens/ui_manager.h"
 #include "ui/screens/win_menu.h"
@@ -103,6 +104,7 @@ std::vector<float> ScreenAutoPlayer::MixShares(const std::vector<glm::vec4>& col
 }
 
 void ScreenAutoPlayer::Start() {
+  if (!gameObject().GetComponent<AdOverlayPasser>()) gameObject().AddComponent<AdOverlayPasser>();
   StartRoutine(Play());
 }
 
@@ -176,6 +178,7 @@ engine::Routine ScreenAutoPlayer::PlayLevel(bool wrong) {
   });
   co_await engine::NextFrame();  // one layout pass puts the buttons in place
   co_await ClosePopups();        // an offer the in-level screen opened over itself
+  co_await NoFullScreenAd();
   const IngameMenu* screen = menu.Get();
   if (!screen) co_return;
   const Presses plan = ReadScreen(*screen, wrong);
@@ -191,12 +194,22 @@ engine::Routine ScreenAutoPlayer::PlayLevel(bool wrong) {
 }
 
 engine::Routine ScreenAutoPlayer::Tap(const engine::Component& root, std::string_view path) {
+  co_await NoFullScreenAd();
   const engine::Transform* part = root.transform().Find(path);
   if (!part || !part->gameObject().activeInHierarchy()) {
     engine::log::Warn("autoplay", "no {} to press on {}", path, root.gameObject().Name());
     co_return;
   }
   co_await Hold(ScreenPointOf(*part), 0.0);
+}
+
+// A press made while a full-screen ad is up lands on the ad; the ad passer closes it first.
+engine::Routine ScreenAutoPlayer::NoFullScreenAd() {
+  co_await engine::Until([] {
+    const TorvaneBridge* bridge = TorvaneBridge::instance();
+    return !bridge || !bridge->resumeFromAds;
+  });
+  co_await engine::NextFrame();
 }
 
 engine::Routine ScreenAutoPlayer::ClosePopups() {
@@ -217,14 +230,15 @@ engine::Routine ScreenAutoPlayer::ClosePopups() {
   if (engine::Component* offer = manager->trySkinMenu.Get())
     offers.push_back({*offer, "NoThanks", TrySkinMenu::kSkipDelay + TrySkinMenu::kGrowSeconds});
   if (engine::Component* offer = manager->dailyBonusMenu.Get())
-    offers.push_back({*offer, "Popup/Claim", kPopupOpenSeconds});
+    offers.push_back({*offer, "Frame/Popup/Claim", kPopupOpenSeconds});
   for (const Offer& offer : offers) {
     if (!offer.screen || !offer.screen->gameObject().activeInHierarchy()) continue;
     co_await engine::Wait(offer.waitSeconds);
     if (!offer.screen || !offer.screen->gameObject().activeInHierarchy()) continue;
     co_await Tap(*offer.screen.Get(), offer.declinePath);
     // A claimed bonus stays up a moment; the level is played once it has gone (or after 3 s).
-    for (int frame = 0; frame < 180 && offer.screen && offer.screen->gameObject().activeInHierarchy(); ++frame)
+    for (int frame = 0; frame < 180 && offer.screen && offer.screen->gameObject().activeInHierarchy();
+         ++frame)
       co_await engine::NextFrame();
     co_await engine::Wait(0.25);
   }
@@ -266,6 +280,8 @@ engine::Routine ScreenAutoPlayer::Play() {
       continue;
     }
     co_await Tap(*manager->loseMenu.Get(), "Skip");
+    co_await engine::Wait(kSkipPatience);
+    co_await NoFullScreenAd();  // the rewarded ad is watched to its end; its reward skips the level
     co_await engine::Wait(kSkipPatience);
     if ((manager = screens.Get()) == nullptr) co_return;
     if (NoMoreLevels()) break;

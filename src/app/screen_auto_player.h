@@ -71,6 +71,7 @@ class ScreenAutoPlayer final : public engine::Behaviour {
   /// Taps the element at `path` under `root`, if it is there.
   engine::Routine Tap(const engine::Component& root, std::string_view path);
   /// Closes the popups the win screen may open over itself (rating, try-skin offer).
+  engine::Routine NoFullScreenAd();
   engine::Routine ClosePopups();
   [[nodiscard]] bool NoMoreLevels() const;
   /// Presses at `at` (pixels, y down), holds for `seconds` (at least one frame), releases.

@@ -32,6 +32,36 @@ CrossPromotionSettings ParseCrossPromotion(const nlohmann::json& section) {
   return settings;
 }
 
+void ReadText(const nlohmann::json& object, const char* key, std::string& out) {
+  const auto found = object.find(key);
+  if (found != object.end() && found->is_string()) out = found->get<std::string>();
+}
+
+void ReadAds(const nlohmann::json& ads, ServiceSettings& settings, std::string_view source) {
+  settings.adNetwork = sdk::ParseLocalAdNetworkSettings(ads, source);
+  if (!ads.is_object()) return;
+  const auto mediation = ads.find("mediation");
+  if (mediation != ads.end() && mediation->is_object()) {
+    MediationAdSettings& units = settings.mediationAds;
+    ReadText(*mediation, "sdkKey", units.sdkKey);
+    ReadText(*mediation, "bannerUnit", units.bannerAdUnitId);
+    ReadText(*mediation, "mrecUnit", units.mrecAdUnitId);
+    ReadText(*mediation, "interstitialUnit", units.adInterUnitId);
+    ReadText(*mediation, "rewardedUnit", units.adRewardUnitId);
+    ReadText(*mediation, "platformName", units.platformName);
+    ReadText(*mediation, "attributionCode", units.attributionMediationCode);
+  }
+  const auto direct = ads.find("direct");
+  if (direct != ads.end() && direct->is_object()) {
+    DirectAdSettings& units = settings.directAds;
+    ReadText(*direct, "interstitialUnit", units.interID_AND);
+    ReadText(*direct, "nativeUnit", units.nativeID_AND);
+    ReadText(*direct, "appOpenUnit", units.appOpenID);
+    ReadText(*direct, "platformName", units.platformName);
+    ReadText(*direct, "attributionCode", units.attributionMediationCode);
+  }
+}
+
 }  // namespace
 
 ServiceSettings LoadServiceSettings(const std::filesystem::path& file) {
@@ -76,6 +106,14 @@ ServiceSettings ParseServiceSettings(std::string_view text, std::string_view sou
   }
   if (const auto promotion = parsed.find("crossPromotion"); promotion != parsed.end())
     settings.crossPromotion = ParseCrossPromotion(*promotion);
+  const auto ads = parsed.find("ads");
+  if (ads != parsed.end()) ReadAds(*ads, settings, source);
+  const auto attribution = parsed.find("attribution");
+  if (attribution != parsed.end() && attribution->is_object()) {
+    ReadText(*attribution, "devKey", settings.attribution.devKey);
+    ReadText(*attribution, "appId", settings.attribution.appID);
+    ReadText(*attribution, "host", settings.attribution.host);
+  }
   return settings;
 }
 

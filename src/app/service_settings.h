@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "monetisation/ad_settings.h"
+#include "sdk/ads/local_ad_network_settings.h"
+
 namespace dm::app {
 
 /// The cross-promotion button, off unless both addresses are set.
@@ -22,6 +25,10 @@ struct ServiceSettings {
   int reviewRequestErrorCode = 0;     ///< what the local review service answers; 0 grants the dialog
   double reviewLatencySeconds = 0.5;  ///< how long a review request takes
   CrossPromotionSettings crossPromotion;
+  sdk::LocalAdNetworkSettings adNetwork;  ///< "ads": how the local test network serves each format
+  MediationAdSettings mediationAds;       ///< "ads"."mediation": key and units
+  DirectAdSettings directAds;             ///< "ads"."direct": units
+  AttributionSettings attribution;        ///< "attribution": key, app id, host
 };
 
 /// Reads settings from the text of the file; malformed text logs one line naming `source` and gives the

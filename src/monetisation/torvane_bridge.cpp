@@ -3,9 +3,12 @@
 #include "core/progress/user_config.h"
 #include "core/remote/remote_config.h"
 #include "engine/core/log.h"
+#include "engine/net/reachability.h"
 #include "engine/prefs/prefs.h"
 #include "engine/scene/world.h"
 #include "monetisation/url_opener.h"
+#include "monetisation/direct_ad_manager.h"
+#include "monetisation/mediation_ad_manager.h"
 
 namespace dm {
 
@@ -28,31 +31,76 @@ bool TorvaneBridge::PassesCapping(bool skipCheckCappingTime) const {
   return skipCheckCappingTime || sinceLast > timeShowAds;
 }
 
-// No ad network is wired to the bridge yet: a passing interstitial finds nothing loaded and closes at
-// once, and a rewarded request finds no ad loaded, which runs neither callback.
 void TorvaneBridge::ShowInterstitial(const std::string& placement, engine::OwnedCallback<> onClose,
                                      bool skipCheckCappingTime) {
-  (void)placement;
-  if (PassesCapping(skipCheckCappingTime)) LogEvent("inter_call");
-  onClose();
+  if (!PassesCapping(skipCheckCappingTime)) {
+    onClose();
+    return;
+  }
+  LogEvent("inter_call");
+  SendAttributionEvent("af_inters_logicgame", {});
+  // Each manager runs onClose exactly once: after the ad, on a failure, or at once with none ready.
+  if (MediationAdManager* mediation = mediationAds.Get(); mediation && mediation->IsInterAdsReady()) {
+    mediation->ShowInterAds(placement, std::move(onClose));
+  } else if (DirectAdManager* direct = directAds.Get()) {
+    direct->ShowInterAds(placement, std::move(onClose));
+  } else {
+    onClose();
+  }
 }
 
 void TorvaneBridge::ShowRewarded(const std::string& placement, engine::OwnedCallback<> onCompleted,
                                  engine::OwnedCallback<> onFailed) {
-  (void)placement;
-  (void)onCompleted;
-  (void)onFailed;
+  SendAttributionEvent("af_rewarded_logicgame", {});
   LogEvent("reward_attempt");
+  if (MediationAdManager* mediation = mediationAds.Get())
+    mediation->ShowRewardAds(placement, std::move(onCompleted), std::move(onFailed));
 }
 
 bool TorvaneBridge::IsRewardReady() const {
-  return false;
+  const MediationAdManager* mediation = mediationAds.Get();
+  return mediation && mediation->IsRewardReady();
 }
 
-void TorvaneBridge::ShowMRECs() {}
+void TorvaneBridge::ShowBanner() {
+  canShowBanner = true;
+  if (MediationAdManager* mediation = mediationAds.Get()) mediation->ShowBanner();
+}
+
+void TorvaneBridge::HideBanner() {
+  canShowBanner = false;
+  if (MediationAdManager* mediation = mediationAds.Get()) mediation->HideBanner();
+}
+
+bool TorvaneBridge::IsMRECsAdsReady() const {
+  const MediationAdManager* mediation = mediationAds.Get();
+  return mediation && mediation->isMRECsAdsReady;
+}
+
+void TorvaneBridge::ShowMRECs() {
+  MediationAdManager* mediation = mediationAds.Get();
+  if (!mediation || !mediation->isMRECsAdsReady) return;
+  mediation->ShowMRECsAds();
+  mediation->HideBanner();  // canShowBanner stays: the banner comes back with the MREC's hiding
+}
 
 void TorvaneBridge::HideMRECs(bool activeBanner) {
-  (void)activeBanner;
+  MediationAdManager* mediation = mediationAds.Get();
+  if (!mediation || !mediation->isMRECsAdsReady) return;
+  mediation->HideMRECsAds();
+  if (activeBanner) mediation->ShowBanner();
+}
+
+bool TorvaneBridge::HasInternet() const {
+  return engine::Reachability::Default().IsReachable();
+}
+
+void TorvaneBridge::SendAttributionEvent(const std::string& eventName, const sdk::AttributionValues& values) {
+  if (attribution) attribution->SendEvent(eventName, values);
+}
+
+void TorvaneBridge::LogAdRevenue(const sdk::AdRevenueRecord& record) {
+  if (attribution) attribution->LogAdRevenue(record);
 }
 
 engine::Prefs* TorvaneBridge::Store() const {

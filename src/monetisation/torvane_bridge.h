@@ -9,12 +9,16 @@
 #include "core/services/game_reporter.h"
 #include "engine/routine/behaviour.h"
 #include "monetisation/analytics_manager.h"
+#include "sdk/analytics/attribution_service.h"
 
 namespace engine {
 class Prefs;
 }
 
 namespace dm {
+
+class DirectAdManager;
+class MediationAdManager;
 
 /// The one door from gameplay and screens to analytics (and, later, ads and rating).
 class TorvaneBridge final : public engine::Behaviour, public GameReporter {
@@ -23,6 +27,10 @@ class TorvaneBridge final : public engine::Behaviour, public GameReporter {
   [[nodiscard]] static TorvaneBridge* instance() noexcept { return registered.Get(); }
 
   engine::Ref<AnalyticsManager> analytics;
+  engine::Ref<MediationAdManager> mediationAds;
+  engine::Ref<DirectAdManager> directAds;
+  /// The attribution service, wired by the app; null drops attribution events.
+  sdk::AttributionService* attribution = nullptr;
   float lastTimeShowAd = 0.0f;
   /// Platform facts, set by the app from its settings.
   std::string applicationIdentifier;
@@ -43,9 +51,23 @@ class TorvaneBridge final : public engine::Behaviour, public GameReporter {
   void ShowRewarded(const std::string& placement, engine::OwnedCallback<> onCompleted,
                     engine::OwnedCallback<> onFailed = {});
   [[nodiscard]] bool IsRewardReady() const;
+  /// Lets the banner show (now, and each time it loads).
+  void ShowBanner();
+  /// Hides the banner and keeps it hidden when it loads again.
+  void HideBanner();
+  [[nodiscard]] bool IsShowingBanner() const noexcept { return IsBannerShowing; }
+  [[nodiscard]] float GetBannerHeightInPixels() const noexcept { return 150.0f; }
+  [[nodiscard]] bool IsMRECsAdsReady() const;
   /// While a popup is open the MREC takes the banner's place; both do nothing before an MREC has loaded.
   void ShowMRECs();
   void HideMRECs(bool activeBanner);
+  void SetResumeAds(bool resume) noexcept { resumeFromAds = resume; }
+  /// False only when the network is reported as not reachable.
+  [[nodiscard]] bool HasInternet() const;
+  /// An attribution event with text values (none for most).
+  void SendAttributionEvent(const std::string& eventName, const sdk::AttributionValues& values);
+  /// An attribution ad-revenue record.
+  void LogAdRevenue(const sdk::AdRevenueRecord& record);
   /// Whether the capping rule lets an interstitial through now.
   [[nodiscard]] bool PassesCapping(bool skipCheckCappingTime) const;
 

@@ -236,4 +236,30 @@ TEST(CliOptions, AutoplayPlaysRightUnlessToldWrong) {
   }
 }
 
+TEST(CliOptions, TheAdsSwitchTakesOneOfFourOutcomes) {
+  struct Case {
+    std::vector<const char*> args;
+    bool stops;
+    const char* ads;
+  };
+  const Case cases[] = {
+      {{"drinkmix"}, false, ""},
+      {{"drinkmix", "--ads", "fill"}, false, "fill"},
+      {{"drinkmix", "--ads", "nofill"}, false, "nofill"},
+      {{"drinkmix", "--ads", "fail-show"}, false, "fail-show"},
+      {{"drinkmix", "--ads", "slow"}, false, "slow"},
+      {{"drinkmix", "--ads", "always"}, true, ""},
+      {{"drinkmix", "--ads"}, true, ""},
+  };
+  for (const Case& c : cases) {
+    CliOptions options;
+    const std::string line = Joined(c.args);
+    const auto code = Parse(c.args, options);
+    EXPECT_EQ(code.has_value(), c.stops) << line;
+    if (!code) {
+      EXPECT_EQ(options.ads, c.ads) << line;
+    }
+  }
+}
+
 }  // namespace

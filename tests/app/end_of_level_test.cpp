@@ -34,7 +34,6 @@
 #include "ui/screens/ingame_menu.h"
 #include "ui/screens/lose_menu.h"
 #include "ui/screens/notice_panel.h"
-#include "ui/screens/placeholder_menu.h"
 #include "ui/screens/rate_panel.h"
 #include "ui/screens/result_menu.h"
 #include "ui/screens/ui_manager.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/service_settings.h"
@@ -55,6 +56,37 @@ TEST(ServiceSettings, TheCrossPromotionIsOffUnlessSetAndKeepsDefaultsForBadMembe
   EXPECT_EQ(bad.width, off.width);
   EXPECT_EQ(bad.height, off.height);
   EXPECT_EQ(bad.corner, off.corner);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServiceSettings, AdsAndAttributionComeFromTheFileWithSafeDefaults) {
+  const dm::app::ServiceSettings shipped =
+      dm::app::LoadServiceSettings(std::filesystem::path(DM_ASSETS_DIR) / "config" / "services.json");
+  EXPECT_FALSE(shipped.mediationAds.sdkKey.empty());
+  EXPECT_FALSE(shipped.mediationAds.adRewardUnitId.empty());
+  EXPECT_NE(shipped.mediationAds.mrecAdUnitId, "YOUR_MREC_AD_UNIT_ID")
+      << "the shipped MREC unit is a real one";
+  EXPECT_FALSE(shipped.directAds.appOpenID.empty());
+  EXPECT_FALSE(shipped.attribution.devKey.empty());
+  EXPECT_DOUBLE_EQ(shipped.adNetwork.Of(sdk::AdFormat::Rewarded).countdownSeconds, 5.0);
+
+  const dm::app::ServiceSettings odd = dm::app::ParseServiceSettings(
+      R"({"ads": {"formats": {"banner": {"fillRate": 3, "loadSeconds": "soon", "errorCode": 500},
+                              "hologram": {}},
+                  "mediation": {"sdkKey": 12}}})",
+      "test");
+  const sdk::LocalAdFormatSettings& banner = odd.adNetwork.Of(sdk::AdFormat::Banner);
+  EXPECT_DOUBLE_EQ(banner.fillRate, 1.0) << "a share is kept within 0..1";
+  EXPECT_DOUBLE_EQ(banner.loadSeconds, sdk::LocalAdFormatSettings{}.loadSeconds) << "not a number: default";
+  EXPECT_EQ(banner.errorCode, 500);
+  EXPECT_TRUE(odd.mediationAds.sdkKey.empty()) << "a key that is not text is not used";
+  EXPECT_EQ(odd.mediationAds.mrecAdUnitId, "YOUR_MREC_AD_UNIT_ID");
+
+  EXPECT_EQ(sdk::ParseForcedAdOutcome("fail-show"), sdk::ForcedAdOutcome::FailShow);
+  EXPECT_EQ(sdk::ParseForcedAdOutcome("always"), std::nullopt);
 }
 
 }  // namespace

@@ -35,9 +35,9 @@ expect() {
 # Points in the 540 x 960 window (the reference layout at half scale).
 start_game first
 click 50 50             # the settings button
-click 407 405 0.3       # music off
-click 407 645 0.3       # colour symbols on
-click 407 725 0.2       # tap to pour on, and the game is killed right after
+click 359 355 0.3       # music off
+click 359 511 0.3       # colour symbols on
+click 359 563 0.2       # tap to pour on, and the game is killed right after
 kill -9 "$game"
 wait "$game" 2>/dev/null
 game=""
@@ -47,7 +47,7 @@ expect "settings after a kill" "$(rows "'music','colorBlindAid','tapToPour'")" \
 start_game second
 click 50 225            # home: the main menu
 click 270 645 7.5       # Play: the customer again, the level, and on its second showing the daily bonus
-click 270 890 2.5       # claim day 1
+click 270 647 2.5       # claim day 1
 kill -TERM "$game"
 wait "$game" 2>/dev/null
 game=""

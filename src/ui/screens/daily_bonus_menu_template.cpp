@@ -20,7 +20,10 @@ using engine::RectTransform;
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kCardSize{940.0f, 1380.0f};
 // Low enough that the wallet at the top right, where the coins land, stays clear of the dialog.
-constexpr glm::vec2 kCardPlace{0.0f, -250.0f};
+// The card stands above the bottom 540 units, where the medium-rectangle ad shows while it is open, and
+// under the wallet: it is drawn at kCardScale inside a frame the popup motion leaves alone.
+constexpr glm::vec2 kFramePlace{0.0f, 20.0f};
+constexpr float kCardScale = 0.62f;
 constexpr glm::vec2 kTileSize{260.0f, 280.0f};
 constexpr glm::vec2 kWideTileSize{820.0f, 280.0f};
 constexpr float kTileStepX = 280.0f;
@@ -75,8 +78,10 @@ void RegisterDailyBonusMenuTemplate(engine::Resources& resources) {
     RectTransform& shadeRect = Stretched(world, "Backdrop", root.transform());
     auto& shade = shadeRect.gameObject().AddComponent<engine::ui::Image>();
     shade.SetSprite("UI/Backdrop");
+    RectTransform& frame = Element(world, "Frame", RectOf(root), kCentre, kFramePlace, kCardSize);
+    frame.SetLocalScale(glm::vec3(kCardScale, kCardScale, 1.0f));
     engine::ui::Image& card =
-        Picture(world, "Popup", root.transform(), kCentre, kCardPlace, kCardSize, "UI/Panel", true);
+        Picture(world, "Popup", frame, kCentre, {0.0f, 0.0f}, kCardSize, "UI/Panel", true);
     menu.backdrop = shade;
     menu.body = card.transform();
     RectTransform& cardRect = RectOf(card.gameObject());

@@ -22,7 +22,7 @@ constexpr const char* kCoinTemplate = "UI/CoinUI";
 constexpr glm::vec2 kCoinSize{100.0f, 100.0f};
 constexpr glm::vec2 kCardSize{340.0f, 130.0f};
 constexpr glm::vec4 kPlum{0.294f, 0.157f, 0.251f, 1.0f};
-constexpr int kWalletCanvasOrder = 20;  // over the level screens, under nothing the wallet must hide
+constexpr int kWalletCanvasOrder = 5;  // over the screens, under the popups (rating, notices, ads loading)
 
 GameObject& Element(GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position,
                     glm::vec2 size) {

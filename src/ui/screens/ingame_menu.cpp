@@ -1,5 +1,7 @@
 #include "ui/screens/ingame_menu.h"
 
+#include "ui/screens/economy_menu.h"
+
 #include "core/game/game_manager.h"
 #include "core/game/level_controller.h"
 #include "core/progress/user_config.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/text.h"
 #include "level/ingame_manager.h"
+#include "monetisation/torvane_bridge.h"
 #include "ui/screens/bubble_btn_ui.h"
 #include "ui/screens/ui_manager.h"
 
@@ -52,6 +55,7 @@ void IngameMenu::Start() {
 void IngameMenu::Show() {
   UIMenu::Show();
   canControlUI = true;
+  if (EconomyMenu* wallet = EconomyMenu::instance()) wallet->Hide();  // the wallet belongs to the menus
   LoadLevelInfo(true);
   LoadBubbleBtn();
   LoadTargetLevel();
@@ -187,14 +191,23 @@ void IngameMenu::PressedCancelBubbleBtn() {
   if (Cup* cup = run ? run->cup.Get() : nullptr) cup->UnCover();
 }
 
+namespace {
+// The hint's reward: the hint screen.
+void OpenHintScreen() {
+  if (UIManager* screens = UIManager::Existing()) screens->ShowHintMenu();
+}
+}  // namespace
+
 void IngameMenu::PressedHintBtn() {
-  // No ad service yet: the rewarded ad's stand-in opens and no reward follows.
-  if (UIManager* screens = UIManager::Existing()) screens->ShowRewardedAdMenu("ingame_hintreward");
+  TorvaneBridge* bridge = TorvaneBridge::instance();
+  if (!bridge) return;
+  bridge->ShowRewarded("ingame_hintreward", engine::OwnedCallback<>(*this, [] { OpenHintScreen(); }), {});
 }
 
 void IngameMenu::PressedSkipBtn() {
   if (!canControlUI) return;
-  if (UIManager* screens = UIManager::Existing()) screens->ShowRewardedAdMenu("ingame_skipreward");
+  if (TorvaneBridge* bridge = TorvaneBridge::instance())
+    bridge->ShowRewarded("ingame_skipreward", engine::OwnedCallback<>(*this, [this] { SkipStep(); }), {});
 }
 
 void IngameMenu::SkipStep() {
@@ -212,8 +225,13 @@ void IngameMenu::PressedReplayBtn() {
   Sounds().StopSoundMedium();
   canControlUI = false;
   world().events().Emit("RecycleLevel");
-  // No interstitial can be shown yet; an ad that is not ready leads straight to its close step.
-  ReplayStep();
+  // Capped, missing or failing, the interstitial always ends in its close step.
+  if (TorvaneBridge* bridge = TorvaneBridge::instance()) {
+    bridge->ShowInterstitial("ingame_replay", engine::OwnedCallback<>(*this, [this] { ReplayStep(); }),
+                             false);
+  } else {
+    ReplayStep();
+  }
 }
 
 void IngameMenu::ReplayStep() {

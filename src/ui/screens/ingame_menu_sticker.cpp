@@ -6,8 +6,8 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "level/ingame_manager.h"
+#include "monetisation/torvane_bridge.h"
 #include "ui/screens/ingame_menu.h"
-#include "ui/screens/ui_manager.h"
 
 namespace dm {
 
@@ -66,8 +66,8 @@ void IngameMenu::HideSticker() {
 
 void IngameMenu::PressedStickerBtn() {
   if (UserConfig::Instance().AmountShowSticker() > amountFreeSticker) {
-    // No ad service yet: the paid sticker's rewarded ad opens its stand-in and no sticker follows.
-    if (UIManager* screens = UIManager::Existing()) screens->ShowRewardedAdMenu("sticker_reward");
+    if (TorvaneBridge* bridge = TorvaneBridge::instance())
+      bridge->ShowRewarded("sticker_reward", engine::OwnedCallback<>(*this, [this] { StickerStep(); }), {});
     return;
   }
   StickerStep();

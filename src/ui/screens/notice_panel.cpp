@@ -2,6 +2,7 @@
 
 #include "core/game/game_manager.h"
 #include "engine/scene/world.h"
+#include "monetisation/torvane_bridge.h"
 #include "ui/screens/popup_motion.h"
 
 namespace dm {
@@ -20,10 +21,12 @@ void NoticePanel::Show() {
   }
   if (engine::ui::Text* label = contentTxt.Get()) label->SetText(content);
   if (engine::Transform* dialog = popup.Get()) popup_motion::Open(bg.Get(), *dialog);
+  if (TorvaneBridge* bridge = TorvaneBridge::instance()) bridge->ShowMRECs();
 }
 
 void NoticePanel::Hide() {
   UIMenu::Hide();
+  if (TorvaneBridge* bridge = TorvaneBridge::instance()) bridge->HideMRECs(true);
   if (checkInternet) {
     HideConnectionNotice();
   } else {

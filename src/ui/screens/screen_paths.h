@@ -17,6 +17,5 @@ inline constexpr std::string_view pathSettingMenu = "UI/SettingMenu";
 inline constexpr std::string_view pathHintMenu = "UI/HintMenu";
 inline constexpr std::string_view pathResultMenu = "UI/ResultMenu";
 /// The stand-in for a rewarded ad until an ad service exists.
-inline constexpr std::string_view pathRewardedAdMenu = "UI/RewardedAdMenu";
 
 }  // namespace dm::screen_paths

@@ -15,7 +15,6 @@
 #include "ui/screens/bubble_btn_ui.h"
 #include "ui/screens/level_info_ui.h"
 #include "ui/screens/meta_templates.h"
-#include "ui/screens/placeholder_menu.h"
 #include "ui/screens/screen_paths.h"
 #include "ui/screens/ui_build.h"
 
@@ -42,24 +41,6 @@ engine::RectTransform& PopupFrame(engine::World& world, engine::GameObject& root
   popup.backdrop = backdrop;
   popup.body = card;
   return card;
-}
-
-void RegisterStandIn(engine::Resources& resources, std::string_view path, std::string title) {
-  resources.RegisterUi(std::string(path), [title](engine::GameObject& root) {
-    engine::World& world = root.world();
-    auto& screen = root.AddComponent<PlaceholderMenu>();
-    engine::RectTransform& card = PopupFrame(world, root, screen);
-    engine::RectTransform& heading = Element(world, "Title", card, {0.5f, 1.0f}, {0.0f, -170.0f}, {760, 220});
-    screen.titleTxt = Label(world, heading, title, 72.0f, kPlum);
-    screen.title = title;
-    engine::RectTransform& note = Element(world, "Note", card, {0.5f, 0.0f}, {0.0f, 170.0f}, {760, 90});
-    Label(world, note, "Coming soon", 48.0f, glm::vec4(kPlum.r, kPlum.g, kPlum.b, 0.7f));
-    engine::ui::Image& close =
-        Picture(world, "Close", card, {1.0f, 1.0f}, {-30.0f, -30.0f}, {140, 140}, "Icons/Close");
-    auto& button = close.gameObject().AddComponent<AnimatedButton>();
-    button.tf = close.transform();
-    (void)button.onClick().AddListener(screen, [&screen] { screen.PressedCloseBtn(); });
-  });
 }
 
 void RegisterAdsLoading(engine::Resources& resources) {
@@ -118,7 +99,6 @@ void RegisterScreenTemplates(engine::Resources& resources) {
   RegisterSkinScreenTemplates(resources);
   RegisterDailyBonusMenuTemplate(resources);
   RegisterMainMenuTemplate(resources);
-  RegisterStandIn(resources, screen_paths::pathRewardedAdMenu, "Rewarded ad");
   RegisterBubbleBtn(resources);
   RegisterLevelInfo(resources);
 }

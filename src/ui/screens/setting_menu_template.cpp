@@ -21,7 +21,10 @@ using engine::RectTransform;
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kCardSize{900.0f, 1320.0f};
 // Low enough that the wallet, drawn over every screen at the top right, stays clear of the dialog.
-constexpr glm::vec2 kCardPlace{0.0f, -220.0f};
+// The card stands above the bottom 540 units, where the medium-rectangle ad shows while it is open: it is
+// drawn at kCardScale inside a frame the popup motion leaves alone.
+constexpr glm::vec2 kFramePlace{0.0f, 10.0f};
+constexpr float kCardScale = 0.65f;
 constexpr float kFirstRowY = 370.0f;  // from the card's centre
 constexpr float kRowStep = 160.0f;
 constexpr glm::vec4 kMint{0.62f, 0.886f, 0.784f, 1.0f};
@@ -92,8 +95,10 @@ void RegisterSettingMenuTemplate(engine::Resources& resources) {
         Picture(world, "Backdrop", root.transform(), kCentre, {0, 0}, {0, 0}, "UI/Backdrop");
     RectOf(shade.gameObject()).SetAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
     RectOf(shade.gameObject()).SetOffsets(glm::vec2(0.0f), glm::vec2(0.0f));
+    RectTransform& frame = Element(world, "Frame", RectOf(root), kCentre, kFramePlace, kCardSize);
+    frame.SetLocalScale(glm::vec3(kCardScale, kCardScale, 1.0f));
     engine::ui::Image& card =
-        Picture(world, "Board", root.transform(), kCentre, kCardPlace, kCardSize, "UI/Panel", true);
+        Picture(world, "Board", frame, kCentre, {0.0f, 0.0f}, kCardSize, "UI/Panel", true);
     menu.backdrop = shade;
     menu.body = card.transform();
     RectTransform& cardRect = RectOf(card.gameObject());

@@ -22,7 +22,6 @@
 #include "ui/screens/ingame_menu.h"
 #include "ui/screens/lose_menu.h"
 #include "ui/screens/notice_panel.h"
-#include "ui/screens/placeholder_menu.h"
 #include "ui/screens/rate_panel.h"
 #include "ui/screens/result_menu.h"
 #include "ui/screens/screen_paths.h"
@@ -48,6 +47,7 @@ void UIManager::Awake() {
   Singleton<UIManager>::Awake();
   if (isDuplicate) return;
   if (GameManager* games = GameManager::Existing()) games->endScreens.Bind(*this);
+  ServiceSlot<AdsLoadingScreen>::Install(*this);
 }
 
 void UIManager::Start() {
@@ -103,15 +103,6 @@ Screen* UIManager::Obtain(engine::Ref<Screen>& field, std::string_view path,
   }
   field = *screen;
   return screen;
-}
-
-void UIManager::ShowStandIn(engine::Ref<PlaceholderMenu>& field, std::string_view path,
-                            engine::Ref<engine::Transform>& parent) {
-  PlaceholderMenu* screen = Obtain(field, path, parent);
-  if (!screen) return;
-  if (reported.emplace(path).second)
-    engine::log::Info("ui", "{} opens a stand-in card until its screen exists", path);
-  screen->Show();
 }
 
 void UIManager::ShowIngameMenu() {
@@ -182,13 +173,9 @@ void UIManager::ShowAdsLoadingMenu(const std::string& description) {
   screen->Show();
 }
 
-void UIManager::ShowRewardedAdMenu(const std::string& placement) {
-  PlaceholderMenu* screen = Obtain(rewardedAdMenu, screen_paths::pathRewardedAdMenu, parentUI2);
-  if (!screen) return;
-  if (reported.emplace(screen_paths::pathRewardedAdMenu).second)
-    engine::log::Info("ui", "rewarded ads open a stand-in card until an ad service exists");
-  screen->title = "Rewarded ad\n" + placement;
-  screen->Show();
+void UIManager::HideAdsLoadingMenu() {
+  if (AdsLoadingMenu* screen = adsLoadingMenu.Get(); screen && screen->gameObject().activeSelf())
+    screen->Hide();
 }
 
 bool UIManager::OnPointerDown() const {

@@ -9,6 +9,7 @@
 #include "core/services/singleton.h"
 #include "engine/prefs/save_state.h"
 #include "engine/scene/object.h"
+#include "monetisation/ads_loading_screen.h"
 
 namespace engine {
 class Transform;
@@ -23,7 +24,6 @@ class HintMenu;
 class IngameMenu;
 class LoseMenu;
 class NoticePanel;
-class PlaceholderMenu;
 class ShopSkinMenu;
 class TrySkinMenu;
 class RatePanel;
@@ -33,9 +33,8 @@ class WinMenu;
 
 /// Owns every screen of the game scene. The in-level screen is part of the scene; every other screen is
 /// built on its first request from its "UI/..." template under one of the two parents and reused after.
-/// Screens that are not built yet open a titled stand-in card. Starting, it loads the current level and
-/// the music.
-class UIManager final : public Singleton<UIManager>, public EndScreens {
+/// Starting, it loads the current level and the music.
+class UIManager final : public Singleton<UIManager>, public EndScreens, public AdsLoadingScreen {
  public:
   engine::Ref<IngameMenu> ingameMenu;
   engine::Ref<WinMenu> winMenu;
@@ -49,7 +48,6 @@ class UIManager final : public Singleton<UIManager>, public EndScreens {
   engine::Ref<SettingMenu> settingMenu;
   engine::Ref<HintMenu> hintMenu;
   engine::Ref<ResultMenu> resultMenu;
-  engine::Ref<PlaceholderMenu> rewardedAdMenu;
   engine::Ref<engine::Transform> parentUI1;  ///< the ordinary screens
   engine::Ref<engine::Transform> parentUI2;  ///< rating, notice and ads-loading popups, drawn over parentUI1
 
@@ -76,9 +74,9 @@ class UIManager final : public Singleton<UIManager>, public EndScreens {
   /// Under parentUI2: `notice`, and whether it is a connection notice that watches the network.
   void ShowNoticeMenu(const std::string& notice, bool checkInternet);
   /// Under parentUI2, showing `description`.
-  void ShowAdsLoadingMenu(const std::string& description);
-  /// The stand-in for the rewarded ad at `placement`; no reward follows from it.
-  void ShowRewardedAdMenu(const std::string& placement);
+  void ShowAdsLoadingMenu(const std::string& description) override;
+  /// Hides the ads-loading popup when it is open.
+  void HideAdsLoadingMenu() override;
 
   /// Touch 0 began this frame.
   [[nodiscard]] bool OnPointerDown() const;
@@ -102,8 +100,6 @@ class UIManager final : public Singleton<UIManager>, public EndScreens {
   /// gone; null when the template or its screen component is missing (logged once).
   template <class Screen>
   Screen* Obtain(engine::Ref<Screen>& field, std::string_view path, engine::Ref<engine::Transform>& parent);
-  void ShowStandIn(engine::Ref<PlaceholderMenu>& field, std::string_view path,
-                   engine::Ref<engine::Transform>& parent);
 
   std::set<std::string, std::less<>> reported;  // paths already logged
 };

@@ -8,7 +8,6 @@
 #include "skin_screens_fixture.h"
 #include "ui/meta/item_ui.h"
 #include "ui/screens/notice_panel.h"
-#include "ui/screens/placeholder_menu.h"
 #include "ui/screens/win_menu.h"
 
 namespace {

@@ -24,7 +24,6 @@
 #include "ui/screens/lose_menu.h"
 #include "ui/screens/notice_panel.h"
 #include "ui/screens/notice_panel_template.h"
-#include "ui/screens/placeholder_menu.h"
 #include "ui/screens/rate_panel.h"
 #include "ui/screens/result_menu.h"
 #include "ui/screens/screen_templates.h"
@@ -96,8 +95,6 @@ TEST_F(UIManagerTest, EveryShowBuildsItsScreenOnceUnderItsParentAndShowsItAgain)
        true, false},
       {"ShowAdsLoadingMenu", [](UIManager& m) { m.ShowAdsLoadingMenu("Ads Loading..."); },
        [](UIManager& m) { return m.adsLoadingMenu.Get(); }, true, false},
-      {"ShowRewardedAdMenu", [](UIManager& m) { m.ShowRewardedAdMenu("ingame_skipreward"); },
-       [](UIManager& m) { return m.rewardedAdMenu.Get(); }, true, false},
   };
   dm::UserConfig::Instance().SetRate(true);  // the win screen would open the rating popup itself
   for (const ShowCase& c : cases) {
@@ -168,8 +165,6 @@ TEST_F(UIManagerTest, ShowsWithParametersSetThemBeforeEveryShow) {
   manager->ShowAdsLoadingMenu("Still loading");
   RunFrames(1);
   EXPECT_EQ(manager->adsLoadingMenu->descriptionTxt->text(), "Still loading");
-  manager->ShowRewardedAdMenu("sticker_reward");
-  EXPECT_EQ(manager->rewardedAdMenu->titleTxt->text(), "Rewarded ad\nsticker_reward");
 }
 
 // A save that stops being written is a fact the player must see, once, and never over another notice.
