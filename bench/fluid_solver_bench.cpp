@@ -29,7 +29,10 @@ constexpr int kLiquidLayer = 4;
 constexpr float kLocalRadius = 0.95f;
 constexpr float kParticleScale = 0.45f;
 constexpr float kRadius = kLocalRadius * kParticleScale;
-constexpr int kSettleSteps = 25;
+// A poured pile falls, squeezes together and bounces for a few seconds (from about 5 to 10 neighbours a
+// particle and back): a short settle would time a different phase of that at each count. Eight seconds
+// lets every count settle, so the figures compare like with like.
+constexpr int kSettleSteps = 400;
 
 std::int64_t TimedSteps(int particles) {
   return std::max<std::int64_t>(60, 300000 / particles);

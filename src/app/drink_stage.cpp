@@ -86,16 +86,16 @@ Machine& AddMachine(engine::World& world) {
 
 void AddLid(engine::World& world, GameObject& cupObject, Cup& cup) {
   GameObject& lid = world.CreateObject("CupLid", &cupObject.transform());
-  // The lid closes the glass while it shakes; it is only active while the cup is covered. It appears at
-  // once, over whatever rides at the brim (a floating topping, a brim-full surface), and a shape that
-  // appears over another pushes it out through its nearest side: so the seal is the whole lid's height,
-  // its nearest side the underside at the rim, and what rides at the brim is pressed into the glass
-  // instead of thrown out over the lid.
-  auto& seal = lid.AddComponent<engine::BoxCollider2D>();
-  seal.SetSize({3.1f, kLidSealHeight});
-  seal.SetOffset({0.0f, kLidSealBottom + kLidSealHeight * 0.5f});
   GameObject& head = AddArtSprite(world, "CupHead", "CupHead/0", {0.0f, Cup::kLidRestY, -0.3f},
                                   SortingOrders::kLid, &lid.transform());
+  // The lid closes the glass while it shakes; it is only active while the cup is covered. The seal rides
+  // with the sliding lid, its underside a little below the lid's picture, so it comes down with what the
+  // player sees and presses whatever rides at the brim (a floating topping, a brim-full surface) into
+  // the glass instead of throwing it out over the lid. Resting, it spans the lid's whole height, so
+  // nothing squeezed under it can leave through its top.
+  auto& seal = head.AddComponent<engine::BoxCollider2D>();
+  seal.SetSize({3.1f, kLidSealHeight});
+  seal.SetOffset({0.0f, kLidSealBottom - Cup::kLidRestY + kLidSealHeight * 0.5f});
   cup.cupLidObj = lid;
   cup.cupHeadRend = head.GetComponent<engine::SpriteRenderer>();
 }

@@ -32,9 +32,11 @@ void AddMainCamera(engine::World& world) {
   engine::AddMainCamera(world, def).gameObject().AddComponent<CameraResize>();
 }
 
+// The rim's tops slope outwards from the inner edge, so a brim-full drink spills over them instead of
+// resting on a ledge.
 std::vector<glm::vec2> GlassOutline() {
-  return {{-1.56f, 0.583f}, {-1.458f, 0.583f}, {-1.167f, -3.0f}, {1.167f, -3.0f},
-          {1.458f, 0.583f}, {1.56f, 0.583f},   {1.267f, -3.15f}, {-1.267f, -3.15f}};
+  return {{-1.56f, 0.45f},  {-1.458f, 0.583f}, {-1.167f, -3.0f}, {1.167f, -3.0f},
+          {1.458f, 0.583f}, {1.56f, 0.45f},    {1.267f, -3.15f}, {-1.267f, -3.15f}};
 }
 
 }  // namespace dm::app

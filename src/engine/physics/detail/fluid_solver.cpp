@@ -66,6 +66,12 @@ void FluidSolver::Reserve(std::size_t count) {
   room(cellOfParticle);
   room(sorted);
   room(sortedPosition);
+  room(sortedLayer);
+  room(sortedFrozen);
+  room(stepOrder);
+  room(orderedPosition);
+  room(orderedVelocity);
+  room(orderedRadius);
   room(density);
   room(displacement);
   const std::size_t cells = CellLimit(count);
@@ -148,6 +154,8 @@ void FluidSolver::BuildGrid() {
   }
   sorted.resize(placed);
   sortedPosition.resize(placed);
+  sortedLayer.resize(placed);
+  sortedFrozen.resize(placed);
   gridValid = true;
   if (placed == 0) {
     gridWidth = gridHeight = 0;
@@ -181,6 +189,8 @@ void FluidSolver::BuildGrid() {
     const std::uint32_t at = cellCursor[cellOfParticle[i]]++;
     sorted[at] = static_cast<std::uint32_t>(i);
     sortedPosition[at] = position[i];
+    sortedLayer[at] = layer[i];
+    sortedFrozen[at] = frozenAxes[i];
   }
 }
 
@@ -194,10 +204,8 @@ void FluidSolver::RebuildGridIfStale() {
 inline glm::vec2 FluidSolver::Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach) noexcept {
   const float w = std::max(0.0f, 1.0f - distance * inverseReach);
   pair.w = w;
-  // Turned a little, one way or the other by pair: a column of particles exactly one above the other
-  // (a stream from a still spout) would otherwise stand like a tower of coins instead of spreading.
   const glm::vec2 along = distance > kTinyDistance ? d * (1.0f / distance) : glm::vec2(1.0f, 0.0f);
-  const float sine = ((pair.a + pair.b) & 1u) != 0 ? kDitherSine : -kDitherSine;
+  const float sine = pair.sine;
   pair.direction = {along.x * kDitherCosine - along.y * sine, along.x * sine + along.y * kDitherCosine};
   const float w2 = w * w;
   const glm::vec2 share(w2, w2 * w);  // density, near density
@@ -206,9 +214,9 @@ inline glm::vec2 FluidSolver::Weigh(Pair& pair, glm::vec2 d, float distance, flo
 }
 
 // Share of a pair's push that moves its first particle; negative when neither can move.
-float FluidSolver::ShareOf(std::uint32_t a, std::uint32_t b) const noexcept {
-  const bool frozenA = frozenAxes[a] == 3;
-  const bool frozenB = frozenAxes[b] == 3;
+float FluidSolver::ShareOf(std::uint8_t frozenAxesA, std::uint8_t frozenAxesB) noexcept {
+  const bool frozenA = frozenAxesA == 3;
+  const bool frozenB = frozenAxesB == 3;
   if (frozenA && frozenB) return -1.0f;
   return frozenA ? 0.0f : (frozenB ? 1.0f : 0.5f);
 }
@@ -217,12 +225,17 @@ float FluidSolver::ShareOf(std::uint32_t a, std::uint32_t b) const noexcept {
 // of the sorted list), and the three cells of the row above (another run).
 void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
   pairs.clear();
-  std::fill(density.begin(), density.end(), glm::vec2(0.0f));
+  stepOrder.assign(sorted.begin(), sorted.end());
+  orderedPosition.assign(sortedPosition.begin(), sortedPosition.end());
+  orderedRadius.resize(sorted.size());
+  for (std::size_t k = 0; k < sorted.size(); ++k) orderedRadius[k] = radius[sorted[k]];
+  density.assign(sorted.size(), glm::vec2(0.0f));
+  displacement.assign(sorted.size(), glm::vec2(0.0f));
   const float reachSquared = smoothing * smoothing;
   const float inverseReach = 1.0f / smoothing;
   glm::vec2 ownDensity(0.0f);
-  const auto meet = [&](std::uint32_t own, glm::vec2 p, std::uint32_t mask, std::uint32_t from,
-                        std::uint32_t to) {
+  const auto meet = [&](std::uint32_t own, std::uint32_t i, glm::vec2 p, std::uint32_t mask,
+                        std::uint32_t from, std::uint32_t to) {
     // Positions are read in grid order, next to each other, and the ones in reach are noted without a
     // branch (about a third are): a mispredicted branch per candidate cost more than the test itself.
     std::array<std::uint32_t, kCandidateChunk> inReach;
@@ -237,9 +250,13 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
       for (std::uint32_t k = 0; k < found; ++k) {
         const std::uint32_t at = inReach[k];
         const std::uint32_t j = sorted[at];
-        if ((mask & (1u << layer[j])) == 0) continue;
+        if ((mask & (1u << sortedLayer[at])) == 0) continue;
         const glm::vec2 d = sortedPosition[at] - p;
-        Pair& pair = pairs.emplace_back(Pair{own, j, 0.0f, ShareOf(own, j), {}});
+        // Turned a little, one way or the other by pair: a column of particles exactly one above the
+        // other (a stream from a still spout) would otherwise stand like a tower of coins.
+        const float sine = ((i + j) & 1u) != 0 ? kDitherSine : -kDitherSine;
+        Pair& pair =
+            pairs.emplace_back(Pair{own, at, 0.0f, ShareOf(sortedFrozen[own], sortedFrozen[at]), {}, sine});
         ownDensity += Weigh(pair, d, std::sqrt(glm::dot(d, d)), inverseReach);
       }
     }
@@ -254,12 +271,12 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
       for (std::uint32_t at = RowStart(row, column); at < cellEnd; ++at) {
         const std::uint32_t i = sorted[at];
         const glm::vec2 p = sortedPosition[at];
-        const std::uint32_t mask = layerMasks[layer[i]];
+        const std::uint32_t mask = layerMasks[sortedLayer[at]];
         ownDensity = glm::vec2(0.0f);
-        meet(i, p, mask, at + 1, sameRowEnd);
+        meet(at, i, p, mask, at + 1, sameRowEnd);
         for (int above = 1; above <= rowsAbove; ++above)
-          meet(i, p, mask, RowStart(row + above, left), RowStart(row + above, right));
-        density[i] += ownDensity;
+          meet(at, i, p, mask, RowStart(row + above, left), RowStart(row + above, right));
+        density[at] += ownDensity;
       }
     }
   }
@@ -272,11 +289,11 @@ void FluidSolver::WeighPairs() {
   std::fill(density.begin(), density.end(), glm::vec2(0.0f));
   const float inverseReach = 1.0f / smoothing;
   ForEachGroup([&](std::uint32_t a, std::size_t from, std::size_t to) {
-    const glm::vec2 p = position[a];
+    const glm::vec2 p = orderedPosition[a];
     glm::vec2 own(0.0f);
     for (std::size_t at = from; at < to; ++at) {
       Pair& pair = pairs[at];
-      const glm::vec2 d = position[pair.b] - p;
+      const glm::vec2 d = orderedPosition[pair.b] - p;
       own += Weigh(pair, d, std::sqrt(glm::dot(d, d)), inverseReach);
     }
     density[a] += own;
@@ -323,21 +340,22 @@ void FluidSolver::Relax() {
   for (std::size_t i = 0; i < displacement.size(); ++i) {
     const glm::vec2 shift = displacement[i];
     const float lengthSquared = glm::dot(shift, shift);
-    position[i] += lengthSquared > maxStepSquared ? shift * (maxStep / std::sqrt(lengthSquared)) : shift;
+    orderedPosition[i] +=
+        lengthSquared > maxStepSquared ? shift * (maxStep / std::sqrt(lengthSquared)) : shift;
     displacement[i] = glm::vec2(0.0f);
   }
 }
 
 void FluidSolver::MoveAndRelax(float dt, glm::vec2 gravity, std::span<const std::uint32_t> layerMasks) {
   const std::size_t count = owners.size();
-  density.resize(count);
-  displacement.resize(count, glm::vec2(0.0f));
   float largest = 0.0f;
   for (std::size_t i = 0; i < count; ++i) {
     if (enabled[i]) largest = std::max(largest, radius[i]);
   }
   if (largest <= 0.0f) {
     gridValid = false;
+    pairs.clear();
+    stepOrder.clear();
     return;
   }
   if (largest != maxRadius) {
@@ -363,6 +381,7 @@ void FluidSolver::MoveAndRelax(float dt, glm::vec2 gravity, std::span<const std:
     if (pass > 0) WeighPairs();
     Relax();
   }
+  for (std::size_t k = 0; k < stepOrder.size(); ++k) position[stepOrder[k]] = orderedPosition[k];
 }
 
 void FluidSolver::FinishVelocities(float dt) {
@@ -383,16 +402,19 @@ void FluidSolver::FinishVelocities(float dt) {
   // does not notice.
   // Only inside the liquid: two lone drops in the air keep their own speeds until they meet.
   const float crowded = kViscousDensity * restDensity;
+  orderedVelocity.resize(stepOrder.size());
+  for (std::size_t k = 0; k < stepOrder.size(); ++k) orderedVelocity[k] = velocity[stepOrder[k]];
   for (const Pair& pair : pairs) {
     const float w = pair.w;
     if (w <= 0.0f || density[pair.a].x < crowded || density[pair.b].x < crowded) continue;
     // Neighbours share their relative motion: approach and parting alike, so ripples die out.
-    const glm::vec2 relative = velocity[pair.b] - velocity[pair.a];
+    const glm::vec2 relative = orderedVelocity[pair.b] - orderedVelocity[pair.a];
     const float share = std::min(0.5f, w * tuning.viscosity);
     const glm::vec2 impulse = -relative * (share * 0.5f);
-    velocity[pair.a] -= impulse;
-    velocity[pair.b] += impulse;
+    orderedVelocity[pair.a] -= impulse;
+    orderedVelocity[pair.b] += impulse;
   }
+  for (std::size_t k = 0; k < stepOrder.size(); ++k) velocity[stepOrder[k]] = orderedVelocity[k];
 }
 
 }  // namespace engine::detail

@@ -85,7 +85,7 @@ class FluidSolver {
   void RebuildGridIfStale();
 
   /// Calls `visit(a, b, distanceSquared)` for every pair found in the last step whose two circles, grown
-  /// by `scale`, overlap now.
+  /// by `scale`, overlap where the relaxation left them (before the collisions that follow it).
   template <class Visit>
   void ForEachPairWithin(float scale, const Visit& visit) const;
   /// Calls `visit(slot)` for every enabled particle whose circle overlaps the box [lo, hi]; sees nothing
@@ -116,12 +116,15 @@ class FluidSolver {
   FluidTuning tuning;
 
  private:
+  // a and b are places in grid order (stepOrder), not slots: the passes over the pairs read and write
+  // arrays kept in that order, so neighbours sit next to each other in memory.
   struct Pair {
     std::uint32_t a;
     std::uint32_t b;
     float w;              // 1 - distance / reach, at the last relaxation pass
     float shareA;         // share of the push that moves a; negative when neither moves
     glm::vec2 direction;  // from a to b, at the last relaxation pass
+    float sine;           // the turn given to direction, signed by the pair's slots
   };
   void BuildGrid();
   void FindPairs(std::span<const std::uint32_t> layerMasks);
@@ -139,7 +142,7 @@ class FluidSolver {
   }
   void WeighPairs();
   void Relax();
-  [[nodiscard]] float ShareOf(std::uint32_t a, std::uint32_t b) const noexcept;
+  [[nodiscard]] static float ShareOf(std::uint8_t frozenA, std::uint8_t frozenB) noexcept;
   [[nodiscard]] int CellOf(float coordinate) const noexcept;
   // Cells of the grid's rows: row y, columns x0..x1, clamped to the grid; empty when outside it.
   [[nodiscard]] std::uint32_t RowStart(int row, int column) const noexcept;
@@ -154,11 +157,18 @@ class FluidSolver {
   int gridHeight = 0;
   std::vector<std::uint32_t> cellStart;
   std::vector<std::uint32_t> cellCursor;
-  std::vector<std::uint32_t> sorted;          // slots in grid order
-  std::vector<glm::vec2> sortedPosition;      // their positions at the build, in grid order
+  std::vector<std::uint32_t> sorted;      // slots in grid order
+  std::vector<glm::vec2> sortedPosition;  // their positions at the build, in grid order
+  std::vector<std::uint8_t> sortedLayer;  // and their layers and frozen axes, read for every pair
+  std::vector<std::uint8_t> sortedFrozen;
   std::vector<std::uint32_t> cellOfParticle;  // grid cell at the last build
   std::vector<Pair> pairs;
-  std::vector<glm::vec2> density;  // density and near density of each particle
+  // Grid order of the last step, and the particles' state copied into it for the passes over pairs.
+  std::vector<std::uint32_t> stepOrder;
+  std::vector<glm::vec2> orderedPosition;
+  std::vector<glm::vec2> orderedVelocity;
+  std::vector<float> orderedRadius;
+  std::vector<glm::vec2> density;  // density and near density of each particle, in grid order
   std::vector<glm::vec2> displacement;
   float restDensity = 1.0f;
   float smoothing = 0.4f;
@@ -176,15 +186,15 @@ void FluidSolver::ForEachPairWithin(float scale, const Visit& visit) const {
     std::uint32_t found = 0;
     for (std::size_t at = chunk; at < chunkEnd; ++at) {
       const Pair& pair = pairs[at];
-      const glm::vec2 d = position[pair.b] - position[pair.a];
-      const float reach = radius[pair.a] + radius[pair.b];
+      const glm::vec2 d = orderedPosition[pair.b] - orderedPosition[pair.a];
+      const float reach = orderedRadius[pair.a] + orderedRadius[pair.b];
       close[found] = static_cast<std::uint32_t>(at);
       found += glm::dot(d, d) < reach * reach * scaleSquared ? 1u : 0u;
     }
     for (std::uint32_t k = 0; k < found; ++k) {
       const Pair& pair = pairs[close[k]];
-      const glm::vec2 d = position[pair.b] - position[pair.a];
-      visit(pair.a, pair.b, glm::dot(d, d));
+      const glm::vec2 d = orderedPosition[pair.b] - orderedPosition[pair.a];
+      visit(stepOrder[pair.a], stepOrder[pair.b], glm::dot(d, d));
     }
   }
 }
