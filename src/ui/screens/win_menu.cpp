@@ -24,6 +24,13 @@
 namespace dm {
 namespace {
 
+// "+15". Built by appending: GCC 12's optimiser warns falsely on "+" + std::to_string(...).
+std::string Gain(int coins) {
+  std::string text = "+";
+  text += std::to_string(coins);
+  return text;
+}
+
 constexpr const char* kNoMoreLevels = "We are updating more levels. Please wait";
 constexpr glm::vec4 kCream{1.0f, 0.98f, 0.93f, 0.0f};
 constexpr double kBackdropSeconds = 0.25;
@@ -90,8 +97,8 @@ void WinMenu::ShowAnimWinGame(int level) {
   }
   if (engine::ui::Text* label = levelTxt.Get()) label->SetText("Level " + std::to_string(level));
   coinBonus = CoinBonusFor(level);
-  if (engine::ui::Text* label = coinTxt.Get()) label->SetText("+" + std::to_string(coinBonus));
-  if (engine::ui::Text* label = coinRewardTxt.Get()) label->SetText("+" + std::to_string(3 * coinBonus));
+  if (engine::ui::Text* label = coinTxt.Get()) label->SetText(Gain(coinBonus));
+  if (engine::ui::Text* label = coinRewardTxt.Get()) label->SetText(Gain(3 * coinBonus));
   if (ads) engine::tween::Scale(ads->transform(), 1.0f, kPopSeconds).SetEase(engine::Ease::OutBack);
   if (engine::RectTransform* body = content.Get())
     engine::tween::Scale(*body, 1.0f, kPopSeconds).SetEase(engine::Ease::OutBack);
