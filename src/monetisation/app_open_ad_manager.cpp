@@ -5,7 +5,7 @@
 
 namespace dm {
 namespace {
-AppOpenAdManager* live = nullptr;  // the spec's single instance, owned by the direct ad manager
+AppOpenAdManager* live = nullptr;  // the one app-open manager, owned by the direct ad manager
 }
 
 AppOpenAdManager::AppOpenAdManager(sdk::DirectAdSdk* directSdk, std::string adUnitId,

@@ -19,7 +19,6 @@ using engine::RectTransform;
 
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kCardSize{940.0f, 1380.0f};
-// Low enough that the wallet at the top right, where the coins land, stays clear of the dialog.
 // The card stands above the bottom 540 units, where the medium-rectangle ad shows while it is open, and
 // under the wallet: it is drawn at kCardScale inside a frame the popup motion leaves alone.
 constexpr glm::vec2 kFramePlace{0.0f, 20.0f};

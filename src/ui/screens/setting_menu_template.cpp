@@ -20,7 +20,6 @@ using engine::RectTransform;
 
 constexpr glm::vec2 kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kCardSize{900.0f, 1320.0f};
-// Low enough that the wallet, drawn over every screen at the top right, stays clear of the dialog.
 // The card stands above the bottom 540 units, where the medium-rectangle ad shows while it is open: it is
 // drawn at kCardScale inside a frame the popup motion leaves alone.
 constexpr glm::vec2 kFramePlace{0.0f, 10.0f};
