@@ -61,20 +61,20 @@ NativeAdView& BuildNativeAdView(engine::RectTransform& slot) {
   card.SetColor(kCard);
   auto& view = root.gameObject().AddComponent<NativeAdView>();
 
-  engine::RectTransform& iconArea = Area(world, "Icon", root, {0.06f, 0.10f}, {0.34f, 0.68f});
+  engine::RectTransform& iconArea = Area(world, "Icon", root, {0.2f, 0.46f}, {0.8f, 0.88f});
   auto& picture = iconArea.gameObject().AddComponent<engine::ui::Image>();
   picture.SetSprite("UI/Panel");
   picture.type = engine::ui::ImageType::Sliced;
   view.icon = picture;
   view.iconLetterTxt = Label(Area(world, "Letter", iconArea, glm::vec2(0.0f), glm::vec2(1.0f)), 96.0f, kPlum);
-  view.headlineTxt = Label(Area(world, "Headline", root, {0.38f, 0.10f}, {0.96f, 0.90f}), 40.0f, kPlum);
+  view.headlineTxt = Label(Area(world, "Headline", root, {0.06f, 0.05f}, {0.94f, 0.42f}), 36.0f, kPlum);
 
-  engine::RectTransform& badge = Area(world, "AdBadge", root, {0.04f, 0.72f}, {0.20f, 0.95f});
+  engine::RectTransform& badge = Area(world, "AdBadge", root, {0.05f, 0.86f}, {0.33f, 0.97f});
   auto& badgeFace = badge.gameObject().AddComponent<engine::ui::Image>();
   badgeFace.SetSprite("UI/Panel");
   badgeFace.type = engine::ui::ImageType::Sliced;
   badgeFace.SetColor(kBadge);
-  Label(Area(world, "Text", badge, glm::vec2(0.0f), glm::vec2(1.0f)), 44.0f, kPlum).SetText("Ad");
+  Label(Area(world, "Text", badge, glm::vec2(0.0f), glm::vec2(1.0f)), 36.0f, kPlum).SetText("Ad");
 
   if (DirectAdManager* ads = DirectAdManager::Existing()) {
     ads->itemNativeUI = view;

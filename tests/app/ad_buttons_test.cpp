@@ -17,10 +17,13 @@
 #include "fluid/fluxon_spawner.h"
 #include "level/ingame_manager.h"
 #include "monetisation/analytics_manager.h"
+#include "engine/ui/text.h"
+#include "monetisation/native_ad_view.h"
 #include "monetisation/torvane_bridge.h"
 #include "sdk/ads/local_ad_sdks.h"
 #include "sdk/analytics/sqlite_analytics_log.h"
 #include "support/temp_folder.h"
+#include "ui/meta/shop_skin_menu.h"
 #include "ui/screens/bubble_btn_ui.h"
 #include "ui/screens/daily_bonus_menu.h"
 #include "ui/screens/hint_menu.h"
@@ -212,5 +215,33 @@ TEST_P(AdButtonsWithoutAds, EveryAdButtonLeavesAPlayableScreen) {
 
 INSTANTIATE_TEST_SUITE_P(NoFillAndFailingShows, AdButtonsWithoutAds,
                          ::testing::Values(ForcedAdOutcome::NoFill, ForcedAdOutcome::FailShow));
+
+}  // namespace
+
+namespace {
+
+// The shop's native-ad item takes its cell, filled, exactly when the network has a native ad for it.
+class ShopNativeItem : public AdButtons, public ::testing::WithParamInterface<ForcedAdOutcome> {};
+
+TEST_P(ShopNativeItem, TakesItsCellOnlyWhenANativeAdHasLoaded) {
+  Start(GetParam(), 2);
+  RunSeconds(3.0);  // the native ad loads, or fails to
+  dm::UIManager& screens = dm::UIManager::Instance();
+  screens.ShowShopSkinMenu(dm::ShopSkinMenu::kFromIngame);
+  RunFrames(3);
+  const dm::ShopSkinMenu* shop = screens.shopSkinMenu.Get();
+  ASSERT_NE(shop, nullptr);
+  ASSERT_TRUE(shop->itemNativeUI);
+  const bool filled = GetParam() == ForcedAdOutcome::Fill;
+  EXPECT_EQ(shop->itemNativeUI->activeSelf(), filled);
+  const dm::NativeAdView* view = shop->nativeAdView.Get();
+  ASSERT_NE(view, nullptr);
+  if (filled) {
+    EXPECT_FALSE(view->headlineTxt->text().empty()) << "the ad's headline is in the item";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FillAndNoFill, ShopNativeItem,
+                         ::testing::Values(ForcedAdOutcome::Fill, ForcedAdOutcome::NoFill));
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include "core/game/game_manager.h"
 #include "core/services/object_pool.h"
 #include "engine/scene/world.h"
+#include "monetisation/direct_ad_manager.h"
+#include "monetisation/native_ad_view.h"
 #include "monetisation/torvane_bridge.h"
 #include "ui/meta/item_ui.h"
 #include "ui/screens/economy_menu.h"
 #include "ui/screens/ingame_menu.h"
+#include "ui/screens/ui_build.h"
 #include "ui/screens/ui_manager.h"
 
 namespace dm {
@@ -60,11 +63,26 @@ void ShopSkinMenu::ReloadItemUI() {
   const std::span<const InfoItem> skins = SkinCatalog();
   if (itemUIs.empty()) {
     BuildItems(static_cast<int>(skins.size()));
-    return;
+  } else {
+    for (std::size_t i = 0; i < itemUIs.size() && i < skins.size(); ++i) {
+      if (ItemUI* item = itemUIs[i].Get()) item->Init(static_cast<int>(i), skins[i].price);
+    }
   }
-  for (std::size_t i = 0; i < itemUIs.size() && i < skins.size(); ++i) {
-    if (ItemUI* item = itemUIs[i].Get()) item->Init(static_cast<int>(i), skins[i].price);
+  ShowNativeItem();
+}
+
+void ShopSkinMenu::ShowNativeItem() {
+  engine::GameObject* slot = itemNativeUI.Get();
+  if (!slot) return;
+  NativeAdView* view = nativeAdView.Get();
+  if (!view) {
+    view = &BuildNativeAdView(ui_build::RectOf(*slot));  // registers itself with the direct ad manager
+    nativeAdView = *view;
+  } else if (DirectAdManager* ads = DirectAdManager::Existing()) {
+    ads->RegisterNativeObj(*view);
   }
+  slot->SetActive(view->gameObject().activeSelf());
+  FitContent();
 }
 
 void ShopSkinMenu::BuildItems(int skinCount) {

@@ -11,6 +11,8 @@
 
 namespace dm {
 
+class NativeAdView;
+
 class ItemUI;
 
 /// The skin shop: a full screen listing every cup skin, with the native-ad slot in the list's second
@@ -35,6 +37,7 @@ class ShopSkinMenu final : public UIMenu {
   std::vector<engine::Ref<ItemUI>> itemUIs;  ///< index = skin id
   /// The native-ad item ("NativeAdSlot"): an empty slot, hidden until a native ad fills it.
   engine::Ref<engine::GameObject> itemNativeUI;
+  engine::Ref<NativeAdView> nativeAdView;  ///< built in the slot on the first reload
   bool isShowingMRECs = false;
   int prevState = kFromIngame;
 
@@ -52,6 +55,8 @@ class ShopSkinMenu final : public UIMenu {
  private:
   bool walletWasShown = false;  // the wallet was up before the shop opened
   void BuildItems(int skinCount);
+  /// The native-ad item takes a cell only while the ad network has a native ad in it.
+  void ShowNativeItem();
   void FitContent();
 };
 
