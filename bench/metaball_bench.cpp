@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_window.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite_renderer.h"
@@ -77,6 +78,15 @@ void TimeFrames(benchmark::State& state, engine::World& world, const engine::Ren
   state.counters["draw_calls"] = renderer.lastFrame().drawCalls;
 }
 
+/// Screen pixels the liquid quad covers: each one runs the liquid shader.
+double QuadPixels(const dm::ResizeQuadEffectController& quad, glm::vec2 screen) {
+  const glm::vec3 extent = quad.p3 - quad.p1;
+  const glm::vec3 view = quad.size - quad.pos;
+  if (view.x <= 0.0f || view.y <= 0.0f) return 0.0;
+  return static_cast<double>(extent.x / view.x * screen.x) *
+         static_cast<double>(extent.y / view.y * screen.y);
+}
+
 // One frame of liquid drawing at the 1080 x 1920 reference screen, offscreen: the particles reported,
 // splatted as soft blobs into the effect image, the background image drawn, and the glossy threshold quad
 // over the particles' area. range(0) particles in a settled block 5 units wide, range(1) the sample size.
@@ -92,14 +102,42 @@ void BM_MetaballPass(benchmark::State& state) {
     dm::LiquidLook look;
     look.sampleSize = static_cast<int>(state.range(1));
     look.style = dm::LiquidStyle::Glossy;
-    dm::BuildLiquidRendering(world, look);
+    dm::ResizeQuadEffectController* quad = dm::BuildLiquidRendering(world, look);
     TimeFrames(state, world, renderer);
+    state.counters["quad_pixels"] = QuadPixels(*quad, glm::vec2(1080.0f, 1920.0f));
   }
   engine::log::SetEnabled(true);
 }
 BENCHMARK(BM_MetaballPass)
     ->Args({300, 128})
     ->Args({300, 256})
+    ->Args({3000, 128})
+    ->Args({3000, 256})
+    ->Unit(benchmark::kMicrosecond);
+
+// BM_MetaballPass without the liquid quad drawn: the particles reported and splatted into the effect image,
+// the frame's scene work around them. The pass less this is what the liquid shader costs.
+void BM_MetaballSplatOnly(benchmark::State& state) {
+  engine::log::SetEnabled(false);
+  auto window = bench_support::OpenWindowOrSkip(state);
+  if (!window) return;
+  {
+    engine::World world;
+    engine::RenderSystem renderer(world, *window, bench_support::AssetsFolder());
+    AddScreenCamera(world);
+    AddBlobBlock(world, renderer, static_cast<int>(state.range(0)), dm::fluid::kLiquidLayer);
+    dm::LiquidLook look;
+    look.sampleSize = static_cast<int>(state.range(1));
+    look.style = dm::LiquidStyle::Glossy;
+    dm::ResizeQuadEffectController* quad = dm::BuildLiquidRendering(world, look);
+    if (auto* quadRenderer = quad->gameObject().GetComponent<engine::MeshRenderer>())
+      quadRenderer->SetEnabled(false);
+    TimeFrames(state, world, renderer);
+  }
+  engine::log::SetEnabled(true);
+}
+BENCHMARK(BM_MetaballSplatOnly)
+    ->Args({300, 128})
     ->Args({3000, 128})
     ->Args({3000, 256})
     ->Unit(benchmark::kMicrosecond);

@@ -47,7 +47,7 @@ int NearestSpawner(vec3 color) {
   int nearest = 0;
   float nearestDistance = 1e9;
   for (int i = 0; i < kSpawners; ++i) {
-    if (_styles[i] < -0.5) continue;
+    if (_styles[i] < -0.5) break;  // entries are filled from the first on
     vec3 difference = _colors[i].rgb - color;
     float distance = dot(difference, difference);
     if (distance < nearestDistance) {
@@ -58,24 +58,30 @@ int NearestSpawner(vec3 color) {
   return nearest;
 }
 
-float Coverage(vec2 uv) {
-  return texture(_MainTex, uv).a;
+// One spawner's entries of the parameter arrays.
+struct Params {
+  float style;
+  float cutOff;
+  float multiplier;
+  vec4 fresnel;
+  float lens;
+  float mag;
+  float speed;
+  float glossOffset;
+};
+
+Params ParamsOf(int spawner) {
+  return Params(_styles[spawner], _cutoffs[spawner], _multipliers[spawner], _fresnels[spawner], _lens[spawner],
+                _mags[spawner], _speeds[spawner], _glossOffset[spawner]);
 }
 
-// Coverage blurred over a few texels: rises towards the middle of the liquid, so it stands in for depth.
-float Depth(vec2 uv, vec2 step) {
-  return 0.25 * (Coverage(uv + vec2(step.x, 0.0)) + Coverage(uv - vec2(step.x, 0.0)) +
-                 Coverage(uv + vec2(0.0, step.y)) + Coverage(uv - vec2(0.0, step.y)));
-}
-
-vec3 Refracted(vec2 uv, vec2 texel, vec3 color, int spawner) {
-  // The slope of the blurred coverage bends the view like the rim of a lens.
-  vec2 step = texel * 3.0;
-  vec2 slope = vec2(Depth(uv + vec2(step.x, 0.0), step) - Depth(uv - vec2(step.x, 0.0), step),
-                    Depth(uv + vec2(0.0, step.y), step) - Depth(uv - vec2(0.0, step.y), step));
-  float phase = _Time * _speeds[spawner];
-  vec2 ripple = vec2(sin(uv.y * 25.0 + phase), cos(uv.x * 21.0 + phase * 0.8)) * _mags[spawner] * 0.35;
-  vec2 seenAt = uv - slope * _lens[spawner] * texel * 10.0 + ripple * texel;
+vec3 Refracted(vec2 uv, vec2 texel, vec2 gradient, vec3 color, Params params) {
+  // The slope of the smoothed coverage bends the view like the rim of a lens; scaled to the six-texel span
+  // the bend is tuned for.
+  vec2 slope = gradient * 6.0;
+  float phase = _Time * params.speed;
+  vec2 ripple = vec2(sin(uv.y * 25.0 + phase), cos(uv.x * 21.0 + phase * 0.8)) * params.mag * 0.35;
+  vec2 seenAt = uv - slope * params.lens * texel * 10.0 + ripple * texel;
   vec3 seen = texture(_BackgroundTex, seenAt).rgb;
   // What lies behind shows only as light and shade, bent by the lens: the liquid keeps its own hue, so a
   // yellow drink stays yellow over any background.
@@ -97,20 +103,23 @@ Field SmoothedField(vec2 uv, vec2 lookTexel) {
   // shrunk with its cup), so the smoothing never spreads the liquid far past its particles.
   const float kFullRing = 1.6;
   float kRing = _BlobTexels > 0.0 ? clamp(_BlobTexels * kRingPerBlobTexel, 0.4, kFullRing) : kFullRing;
-  vec4 sum = texture(_MainTex, uv) * 4.0;
+  // One ring of eight bilinear taps at sqrt(2) rings, weighted 3 against the centre's 4: the same spread
+  // (second moment) as two rings of 1 and 2, at half the taps. Taps are the dear part on a software
+  // rasteriser.
+  const float kRingScale = 1.41421;
+  vec4 centre = texture(_MainTex, uv);
+  vec4 sum = centre * 4.0;
   float weight = 4.0;
   vec2 moment = vec2(0.0);
   float spread = 0.0;
   for (int i = 0; i < 8; ++i) {
-    float angle = float(i) * 0.785398;
-    vec2 inner = vec2(cos(angle), sin(angle)) * kRing;
-    vec2 outer = vec2(cos(angle + 0.392699), sin(angle + 0.392699)) * kRing * 2.0;
-    vec4 innerTap = texture(_MainTex, uv + inner * lookTexel);
-    vec4 outerTap = texture(_MainTex, uv + outer * lookTexel);
-    sum += innerTap * 2.0 + outerTap;
+    float angle = float(i) * 0.785398 + 0.392699;
+    vec2 offset = vec2(cos(angle), sin(angle)) * kRing * kRingScale;
+    vec4 tap = texture(_MainTex, uv + offset * lookTexel);
+    sum += tap * 3.0;
     weight += 3.0;
-    moment += inner * (innerTap.a * 2.0) + outer * outerTap.a;
-    spread += dot(inner, inner) * 2.0 + dot(outer, outer);
+    moment += offset * (tap.a * 3.0);
+    spread += dot(offset, offset) * 3.0;
   }
   Field field;
   field.coverage = sum.a / weight;
@@ -122,28 +131,28 @@ Field SmoothedField(vec2 uv, vec2 lookTexel) {
 
 // A highlight band a little inside the outline where it faces up-left, following the liquid's shape.
 // GlossOffset moves the band deeper in.
-float Gloss(Field field, float cutOff, int spawner) {
+float Gloss(Field field, float cutOff, float glossOffset) {
   float slope = length(field.gradient);
   if (slope < 1e-3) return 0.0;
   vec2 outward = -field.gradient / slope;
   float facing = smoothstep(0.35, 0.85, dot(outward, normalize(vec2(-0.45, 1.0))));
   float depth = (field.coverage - cutOff) / slope;  // look texels inside the outline
-  float inset = 1.0 + max(_glossOffset[spawner], 0.0);
+  float inset = 1.0 + max(glossOffset, 0.0);
   float band = smoothstep(inset - 0.8, inset + 0.4, depth) * (1.0 - smoothstep(inset + 1.6, inset + 3.2, depth));
   return band * facing;
 }
 
 // The drawn surface at one pixel with the parameters of one spawner.
-vec4 Surface(Field field, vec2 uv, vec2 lookTexel, int spawner) {
+vec4 Surface(Field field, vec2 uv, vec2 lookTexel, Params params) {
   float coverage = field.coverage;
   vec3 color = field.color;
-  float style = useMultipleStylesPerScene > 0.5 ? _styles[spawner] : _toon;
+  float style = useMultipleStylesPerScene > 0.5 ? params.style : _toon;
   style = floor(style + 0.5);
   bool refracting = style == kRefracting || style == kRefractGlossy;
   bool glossy = style == kGlossy || style == kRefractGlossy;
-  float cutOff = _cutoffs[spawner];
-  float edgeWidth = refracting ? _EdgeWidth : _multipliers[spawner];
-  vec4 edgeColor = _fresnels[spawner];
+  float cutOff = params.cutOff;
+  float edgeWidth = refracting ? _EdgeWidth : params.multiplier;
+  vec4 edgeColor = params.fresnel;
 
   // Contours smoothed over about one screen pixel, so the upscaled image stays clean.
   float aa = clamp(fwidth(coverage), 1e-4, 0.05);
@@ -157,9 +166,10 @@ vec4 Surface(Field field, vec2 uv, vec2 lookTexel, int spawner) {
                             : smoothstep(edgeTexels - aaDepth, edgeTexels + aaDepth, depth);
   vec3 body = color;
   if (refracting) {
-    body = Refracted(uv, lookTexel, color, spawner);
+    body = Refracted(uv, lookTexel, field.gradient, color, params);
   } else if (style == kToon) {
-    float toonDepth = Depth(uv, lookTexel * 2.5);
+    // The smoothed coverage rises towards the middle of the liquid, so it stands in for depth.
+    float toonDepth = coverage;
     float band = floor(clamp((toonDepth - cutOff) / max(1.0 - cutOff, 1e-3), 0.0, 0.999) * 3.0) / 2.0;
     body = color * mix(0.8, 1.05, band);
   }
@@ -167,11 +177,11 @@ vec4 Surface(Field field, vec2 uv, vec2 lookTexel, int spawner) {
   // stroke colour, so a brown drink never gets a blue rim.
   vec3 ownEdge = mix(color * kEdgeShade, edgeColor.rgb, kStrokeTint);
   // The refracting styles' tint colours the glass rim, by Intensity; the body keeps the particles' colour.
-  if (refracting) ownEdge = mix(ownEdge, _TintColor.rgb, 0.5 * clamp(_multipliers[spawner] * _TintColor.a, 0.0, 1.0));
+  if (refracting) ownEdge = mix(ownEdge, _TintColor.rgb, 0.5 * clamp(params.multiplier * _TintColor.a, 0.0, 1.0));
   vec4 edge = vec4(glossy ? mix(ownEdge, vec3(1.0), 0.45) : ownEdge, edgeColor.a);
   vec4 surface = mix(edge, vec4(body, 1.0), edgeToBody);
   if (glossy) {
-    float shine = Gloss(field, cutOff, spawner) * edgeToBody;
+    float shine = Gloss(field, cutOff, params.glossOffset) * edgeToBody;
     surface.rgb = mix(surface.rgb, vec3(1.0), shine * 0.7);
   }
   return vec4(surface.rgb, surface.a * inside);
@@ -182,13 +192,13 @@ void main() {
   vec2 texelSize = vec2(1.0) / vec2(textureSize(_MainTex, 0));
   vec2 lookTexel = texelSize * float(textureSize(_MainTex, 0).x) / 128.0;
   Field field = SmoothedField(uv, lookTexel);
+  // No liquid reaches this pixel: skip the surface and the blend (whole blocks of such pixels cost nothing
+  // more on a software rasteriser).
+  if (field.coverage < 1.0 / 255.0) discard;
   // Entries are filled from the first on. With one spawner in use (the usual scene) its parameters are
-  // read at a fixed index: per-pixel indexing into the arrays is dear on a software rasteriser.
-  vec4 surface;
-  if (_styles[1] < -0.5) {
-    surface = Surface(field, uv, lookTexel, 0);
-  } else {
-    surface = Surface(field, uv, lookTexel, NearestSpawner(field.color));
-  }
-  fragColor = surface * vColor;
+  // read at a fixed index: per-pixel indexing into the arrays is dear on a software rasteriser. The
+  // surface is built once, as that rasteriser runs both sides of a branch.
+  Params params = ParamsOf(0);
+  if (_styles[1] >= -0.5) params = ParamsOf(NearestSpawner(field.color));
+  fragColor = Surface(field, uv, lookTexel, params) * vColor;
 }
