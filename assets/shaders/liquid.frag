@@ -103,10 +103,10 @@ Field SmoothedField(vec2 uv, vec2 lookTexel) {
   // shrunk with its cup), so the smoothing never spreads the liquid far past its particles.
   const float kFullRing = 1.6;
   float kRing = _BlobTexels > 0.0 ? clamp(_BlobTexels * kRingPerBlobTexel, 0.4, kFullRing) : kFullRing;
-  // One ring of eight bilinear taps at sqrt(2) rings, weighted 3 against the centre's 4: the same spread
-  // (second moment) as two rings of 1 and 2, at half the taps. Taps are the dear part on a software
-  // rasteriser.
-  const float kRingScale = 1.41421;
+  // One ring of eight bilinear taps, weighted 3 against the centre's 4, in place of two rings of 1 and 2:
+  // half the taps, which are the dear part on a software rasteriser. At 1.6 rings it spreads a little
+  // wider than those two did, enough to close the specks a single ring leaves between parted particles.
+  const float kRingScale = 1.6;
   vec4 centre = texture(_MainTex, uv);
   vec4 sum = centre * 4.0;
   float weight = 4.0;
