@@ -128,7 +128,8 @@ class FluidSolver {
   };
   void BuildGrid();
   void FindPairs(std::span<const std::uint32_t> layerMasks);
-  glm::vec2 Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach) noexcept;
+  static glm::vec2 Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach,
+                         glm::vec2* densities) noexcept;
   /// Calls `visit(a, from, to)` for each run pairs[from .. to) that shares its first particle a.
   template <class Visit>
   void ForEachGroup(const Visit& visit) const {
