@@ -182,20 +182,26 @@ void FluidSolver::ForEachPairWithin(float scale, const Visit& visit) const {
   constexpr std::size_t kChunk = 64;
   std::array<std::uint32_t, kChunk> close;
   const float scaleSquared = scale * scale;
-  for (std::size_t chunk = 0; chunk < pairs.size(); chunk += kChunk) {
-    const std::size_t chunkEnd = std::min(pairs.size(), chunk + kChunk);
+  // Local pointers: the visits write memory the compiler cannot tell apart from these vectors.
+  const Pair* const pairList = pairs.data();
+  const std::size_t pairCount = pairs.size();
+  const glm::vec2* const positions = orderedPosition.data();
+  const float* const radii = orderedRadius.data();
+  const std::uint32_t* const slots = stepOrder.data();
+  for (std::size_t chunk = 0; chunk < pairCount; chunk += kChunk) {
+    const std::size_t chunkEnd = std::min(pairCount, chunk + kChunk);
     std::uint32_t found = 0;
     for (std::size_t at = chunk; at < chunkEnd; ++at) {
-      const Pair& pair = pairs[at];
-      const glm::vec2 d = orderedPosition[pair.b] - orderedPosition[pair.a];
-      const float reach = orderedRadius[pair.a] + orderedRadius[pair.b];
+      const Pair& pair = pairList[at];
+      const glm::vec2 d = positions[pair.b] - positions[pair.a];
+      const float reach = radii[pair.a] + radii[pair.b];
       close[found] = static_cast<std::uint32_t>(at);
       found += glm::dot(d, d) < reach * reach * scaleSquared ? 1u : 0u;
     }
     for (std::uint32_t k = 0; k < found; ++k) {
-      const Pair& pair = pairs[close[k]];
-      const glm::vec2 d = orderedPosition[pair.b] - orderedPosition[pair.a];
-      visit(stepOrder[pair.a], stepOrder[pair.b], glm::dot(d, d));
+      const Pair& pair = pairList[close[k]];
+      const glm::vec2 d = positions[pair.b] - positions[pair.a];
+      visit(slots[pair.a], slots[pair.b], glm::dot(d, d));
     }
   }
 }
