@@ -332,7 +332,8 @@ void FluidSolver::Relax() {
       const glm::vec2 pressures = pressureA + pressureOf[pair.b];
       const float pressure = std::max(attraction, pressures.x);
       // Neighbours farther apart than they settle do not push: two lone drops never drive each other off.
-      const float nearPressure = w > restW ? pressures.y : 0.0f;
+      // A product, not a branch: settled neighbours sit about that far apart, so a branch would guess wrong.
+      const float nearPressure = pressures.y * static_cast<float>(w > restW);
       // Capped, so a crowd (a stream squeezed at the spout) spreads over several steps instead of
       // exploding.
       const float push = std::min(pressure * w + nearPressure * w * w, maxPush);

@@ -70,6 +70,8 @@ class FluidSolver {
   /// into `slot`, or null.
   Rigidbody2D* Remove(std::size_t slot);
   [[nodiscard]] std::size_t Count() const noexcept { return owners.size(); }
+  /// Neighbour pairs found in the last step.
+  [[nodiscard]] std::size_t PairCount() const noexcept { return pairs.size(); }
   /// Room for `count` particles and their neighbour pairs, so that adding up to that many allocates nothing.
   void Reserve(std::size_t count);
 
