@@ -1,6 +1,7 @@
 // Step cost of liquid in a box, side by side: the particle solver through our layer (bodies on the
 // fluid layer with one circle each) and the same circles as raw Box2D bodies. per_particle_step is the
-// figure to compare; it should stay flat from 100 to 10,000 particles for the solver.
+// figure to compare; it should stay flat from 100 to 10,000 particles for the solver. pairs_per_particle
+// says how much of a change in it is the pile squeezing harder rather than the solver doing worse.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -83,6 +84,9 @@ void BM_LiquidBoxStepSolver(benchmark::State& state) {
   double heightSum = 0.0;
   for (const engine::Rigidbody2D* body : bodies) heightSum += static_cast<double>(body->position().y);
   Report(state, count, heightSum);
+  // The work per particle: a deeper pile squeezes harder and gives each particle more neighbours.
+  state.counters["pairs_per_particle"] =
+      static_cast<double>(physics.FluidPairCount()) / static_cast<double>(count);
   world.reset();
 }
 

@@ -73,6 +73,10 @@ std::size_t PhysicsWorld2D::FluidParticleCount() const noexcept {
   return state->fluid.Count();
 }
 
+std::size_t PhysicsWorld2D::FluidPairCount() const noexcept {
+  return state->fluid.PairCount();
+}
+
 bool PhysicsWorld2D::IsFluidCandidate(const Rigidbody2D& rb) const {
   if (state->fluidLayer < 0 || rb.type != RigidbodyType2D::Dynamic) return false;
   if (rb.gameObject().layer() != state->fluidLayer || rb.colliders.size() != 1) return false;

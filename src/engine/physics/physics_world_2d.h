@@ -90,6 +90,8 @@ class PhysicsWorld2D final : public WorldSystem {
   void ReserveFluidParticles(std::size_t count);
   /// Bodies the liquid solver simulates now.
   [[nodiscard]] std::size_t FluidParticleCount() const noexcept;
+  /// Neighbour pairs the liquid's last step worked on: the measure of its cost.
+  [[nodiscard]] std::size_t FluidPairCount() const noexcept;
 
   /// Bodies and colliders taking part now (for tests and diagnostics).
   [[nodiscard]] std::size_t BodyCount() const noexcept;

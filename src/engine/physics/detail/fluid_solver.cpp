@@ -201,7 +201,8 @@ void FluidSolver::RebuildGridIfStale() {
 // Weight and pushing direction of a pair from the line between them; adds to b's density and returns
 // what a's gains. Pairs come grouped by a: its sum is kept in a register, not read back from memory
 // after every pair.
-inline glm::vec2 FluidSolver::Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach) noexcept {
+inline glm::vec2 FluidSolver::Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach,
+                                    glm::vec2* densities) noexcept {
   const float w = std::max(0.0f, 1.0f - distance * inverseReach);
   pair.w = w;
   const glm::vec2 along = distance > kTinyDistance ? d * (1.0f / distance) : glm::vec2(1.0f, 0.0f);
@@ -209,7 +210,7 @@ inline glm::vec2 FluidSolver::Weigh(Pair& pair, glm::vec2 d, float distance, flo
   pair.direction = {along.x * kDitherCosine - along.y * sine, along.x * sine + along.y * kDitherCosine};
   const float w2 = w * w;
   const glm::vec2 share(w2, w2 * w);  // density, near density
-  density[pair.b] += share;
+  densities[pair.b] += share;
   return share;
 }
 
@@ -234,6 +235,13 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
   const float reachSquared = smoothing * smoothing;
   const float inverseReach = 1.0f / smoothing;
   glm::vec2 ownDensity(0.0f);
+  // The arrays through local pointers: a pair written to memory would otherwise make the compiler read
+  // every vector's data pointer again.
+  const glm::vec2* const positions = sortedPosition.data();
+  const std::uint32_t* const slots = sorted.data();
+  const std::uint8_t* const layers = sortedLayer.data();
+  const std::uint8_t* const frozen = sortedFrozen.data();
+  glm::vec2* const densities = density.data();
   const auto meet = [&](std::uint32_t own, std::uint32_t i, glm::vec2 p, std::uint32_t mask,
                         std::uint32_t from, std::uint32_t to) {
     // Positions are read in grid order, next to each other, and the ones in reach are noted without a
@@ -243,21 +251,20 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
       const std::uint32_t chunkEnd = std::min<std::uint32_t>(to, chunk + kCandidateChunk);
       std::uint32_t found = 0;
       for (std::uint32_t at = chunk; at < chunkEnd; ++at) {
-        const glm::vec2 d = sortedPosition[at] - p;
+        const glm::vec2 d = positions[at] - p;
         inReach[found] = at;
         found += glm::dot(d, d) < reachSquared ? 1u : 0u;
       }
       for (std::uint32_t k = 0; k < found; ++k) {
         const std::uint32_t at = inReach[k];
-        const std::uint32_t j = sorted[at];
-        if ((mask & (1u << sortedLayer[at])) == 0) continue;
-        const glm::vec2 d = sortedPosition[at] - p;
+        const std::uint32_t j = slots[at];
+        if ((mask & (1u << layers[at])) == 0) continue;
+        const glm::vec2 d = positions[at] - p;
         // Turned a little, one way or the other by pair: a column of particles exactly one above the
         // other (a stream from a still spout) would otherwise stand like a tower of coins.
         const float sine = ((i + j) & 1u) != 0 ? kDitherSine : -kDitherSine;
-        Pair& pair =
-            pairs.emplace_back(Pair{own, at, 0.0f, ShareOf(sortedFrozen[own], sortedFrozen[at]), {}, sine});
-        ownDensity += Weigh(pair, d, std::sqrt(glm::dot(d, d)), inverseReach);
+        Pair& pair = pairs.emplace_back(Pair{own, at, 0.0f, ShareOf(frozen[own], frozen[at]), {}, sine});
+        ownDensity += Weigh(pair, d, std::sqrt(glm::dot(d, d)), inverseReach, densities);
       }
     }
   };
@@ -276,7 +283,7 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
         meet(at, i, p, mask, at + 1, sameRowEnd);
         for (int above = 1; above <= rowsAbove; ++above)
           meet(at, i, p, mask, RowStart(row + above, left), RowStart(row + above, right));
-        density[at] += ownDensity;
+        densities[at] += ownDensity;
       }
     }
   }
@@ -288,15 +295,18 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
 void FluidSolver::WeighPairs() {
   std::fill(density.begin(), density.end(), glm::vec2(0.0f));
   const float inverseReach = 1.0f / smoothing;
+  const glm::vec2* const positions = orderedPosition.data();
+  glm::vec2* const densities = density.data();
+  Pair* const pairList = pairs.data();
   ForEachGroup([&](std::uint32_t a, std::size_t from, std::size_t to) {
-    const glm::vec2 p = orderedPosition[a];
+    const glm::vec2 p = positions[a];
     glm::vec2 own(0.0f);
     for (std::size_t at = from; at < to; ++at) {
-      Pair& pair = pairs[at];
-      const glm::vec2 d = orderedPosition[pair.b] - p;
-      own += Weigh(pair, d, std::sqrt(glm::dot(d, d)), inverseReach);
+      Pair& pair = pairList[at];
+      const glm::vec2 d = positions[pair.b] - p;
+      own += Weigh(pair, d, std::sqrt(glm::dot(d, d)), inverseReach, densities);
     }
-    density[a] += own;
+    densities[a] += own;
   });
 }
 
@@ -309,25 +319,29 @@ void FluidSolver::Relax() {
   const float maxPush = tuning.maxPushPerRadius * maxRadius;
   const float attraction = -tuning.attraction * k;
   const float restW = 1.0f - tuning.restSpacingPerRadius * maxRadius * inverseReach;
+  const glm::vec2* const pressureOf = density.data();
+  glm::vec2* const displacements = displacement.data();
+  const Pair* const pairList = pairs.data();
   ForEachGroup([&](std::uint32_t a, std::size_t from, std::size_t to) {
-    const glm::vec2 pressureA = density[a];
+    const glm::vec2 pressureA = pressureOf[a];
     glm::vec2 shiftA(0.0f);
     for (std::size_t at = from; at < to; ++at) {
-      const Pair& pair = pairs[at];
+      const Pair& pair = pairList[at];
       const float w = pair.w;
       if (w <= 0.0f || pair.shareA < 0.0f) continue;
-      const glm::vec2 pressures = pressureA + density[pair.b];
+      const glm::vec2 pressures = pressureA + pressureOf[pair.b];
       const float pressure = std::max(attraction, pressures.x);
       // Neighbours farther apart than they settle do not push: two lone drops never drive each other off.
-      const float nearPressure = w > restW ? pressures.y : 0.0f;
+      // A product, not a branch: settled neighbours sit about that far apart, so a branch would guess wrong.
+      const float nearPressure = pressures.y * static_cast<float>(w > restW);
       // Capped, so a crowd (a stream squeezed at the spout) spreads over several steps instead of
       // exploding.
       const float push = std::min(pressure * w + nearPressure * w * w, maxPush);
       const glm::vec2 shift = pair.direction * push;
       shiftA -= shift * pair.shareA;
-      displacement[pair.b] += shift * (1.0f - pair.shareA);
+      displacements[pair.b] += shift * (1.0f - pair.shareA);
     }
-    displacement[a] += shiftA;
+    displacements[a] += shiftA;
   });
   // Pressures were kept where the densities were; viscosity reads the densities of the last pass.
   const float toDensity = 2.0f / k;
@@ -404,16 +418,28 @@ void FluidSolver::FinishVelocities(float dt) {
   const float crowded = kViscousDensity * restDensity;
   orderedVelocity.resize(stepOrder.size());
   for (std::size_t k = 0; k < stepOrder.size(); ++k) orderedVelocity[k] = velocity[stepOrder[k]];
-  for (const Pair& pair : pairs) {
-    const float w = pair.w;
-    if (w <= 0.0f || density[pair.a].x < crowded || density[pair.b].x < crowded) continue;
-    // Neighbours share their relative motion: approach and parting alike, so ripples die out.
-    const glm::vec2 relative = orderedVelocity[pair.b] - orderedVelocity[pair.a];
-    const float share = std::min(0.5f, w * tuning.viscosity);
-    const glm::vec2 impulse = -relative * (share * 0.5f);
-    orderedVelocity[pair.a] -= impulse;
-    orderedVelocity[pair.b] += impulse;
-  }
+  // A group's later particles all come after its first in grid order, so the first one's velocity stays
+  // in a register through its group: the same sums, in the same order, as pair by pair.
+  const glm::vec2* const densities = density.data();
+  glm::vec2* const velocities = orderedVelocity.data();
+  const Pair* const pairList = pairs.data();
+  const float viscosity = tuning.viscosity;
+  ForEachGroup([&](std::uint32_t a, std::size_t from, std::size_t to) {
+    if (densities[a].x < crowded) return;
+    glm::vec2 velocityA = velocities[a];
+    for (std::size_t at = from; at < to; ++at) {
+      const Pair& pair = pairList[at];
+      const float w = pair.w;
+      if (w <= 0.0f || densities[pair.b].x < crowded) continue;
+      // Neighbours share their relative motion: approach and parting alike, so ripples die out.
+      const glm::vec2 relative = velocities[pair.b] - velocityA;
+      const float share = std::min(0.5f, w * viscosity);
+      const glm::vec2 impulse = -relative * (share * 0.5f);
+      velocityA -= impulse;
+      velocities[pair.b] += impulse;
+    }
+    velocities[a] = velocityA;
+  });
   for (std::size_t k = 0; k < stepOrder.size(); ++k) velocity[stepOrder[k]] = orderedVelocity[k];
 }
 

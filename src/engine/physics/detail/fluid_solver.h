@@ -70,6 +70,8 @@ class FluidSolver {
   /// into `slot`, or null.
   Rigidbody2D* Remove(std::size_t slot);
   [[nodiscard]] std::size_t Count() const noexcept { return owners.size(); }
+  /// Neighbour pairs found in the last step.
+  [[nodiscard]] std::size_t PairCount() const noexcept { return pairs.size(); }
   /// Room for `count` particles and their neighbour pairs, so that adding up to that many allocates nothing.
   void Reserve(std::size_t count);
 
@@ -128,7 +130,8 @@ class FluidSolver {
   };
   void BuildGrid();
   void FindPairs(std::span<const std::uint32_t> layerMasks);
-  glm::vec2 Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach) noexcept;
+  static glm::vec2 Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach,
+                         glm::vec2* densities) noexcept;
   /// Calls `visit(a, from, to)` for each run pairs[from .. to) that shares its first particle a.
   template <class Visit>
   void ForEachGroup(const Visit& visit) const {
@@ -181,20 +184,26 @@ void FluidSolver::ForEachPairWithin(float scale, const Visit& visit) const {
   constexpr std::size_t kChunk = 64;
   std::array<std::uint32_t, kChunk> close;
   const float scaleSquared = scale * scale;
-  for (std::size_t chunk = 0; chunk < pairs.size(); chunk += kChunk) {
-    const std::size_t chunkEnd = std::min(pairs.size(), chunk + kChunk);
+  // Local pointers: the visits write memory the compiler cannot tell apart from these vectors.
+  const Pair* const pairList = pairs.data();
+  const std::size_t pairCount = pairs.size();
+  const glm::vec2* const positions = orderedPosition.data();
+  const float* const radii = orderedRadius.data();
+  const std::uint32_t* const slots = stepOrder.data();
+  for (std::size_t chunk = 0; chunk < pairCount; chunk += kChunk) {
+    const std::size_t chunkEnd = std::min(pairCount, chunk + kChunk);
     std::uint32_t found = 0;
     for (std::size_t at = chunk; at < chunkEnd; ++at) {
-      const Pair& pair = pairs[at];
-      const glm::vec2 d = orderedPosition[pair.b] - orderedPosition[pair.a];
-      const float reach = orderedRadius[pair.a] + orderedRadius[pair.b];
+      const Pair& pair = pairList[at];
+      const glm::vec2 d = positions[pair.b] - positions[pair.a];
+      const float reach = radii[pair.a] + radii[pair.b];
       close[found] = static_cast<std::uint32_t>(at);
       found += glm::dot(d, d) < reach * reach * scaleSquared ? 1u : 0u;
     }
     for (std::uint32_t k = 0; k < found; ++k) {
-      const Pair& pair = pairs[close[k]];
-      const glm::vec2 d = orderedPosition[pair.b] - orderedPosition[pair.a];
-      visit(stepOrder[pair.a], stepOrder[pair.b], glm::dot(d, d));
+      const Pair& pair = pairList[close[k]];
+      const glm::vec2 d = positions[pair.b] - positions[pair.a];
+      visit(slots[pair.a], slots[pair.b], glm::dot(d, d));
     }
   }
 }
