@@ -77,10 +77,8 @@ void RegisterDailyBonusMenuTemplate(engine::Resources& resources) {
     RectTransform& shadeRect = Stretched(world, "Backdrop", root.transform());
     auto& shade = shadeRect.gameObject().AddComponent<engine::ui::Image>();
     shade.SetSprite("UI/Backdrop");
-    RectTransform& frame = Element(world, "Frame", RectOf(root), kCentre, kFramePlace, kCardSize);
-    frame.SetLocalScale(glm::vec3(kCardScale, kCardScale, 1.0f));
     engine::ui::Image& card =
-        Picture(world, "Popup", frame, kCentre, {0.0f, 0.0f}, kCardSize, "UI/Panel", true);
+        ScaledCard(world, "Popup", root.transform(), kFramePlace, kCardSize, kCardScale);
     menu.backdrop = shade;
     menu.body = card.transform();
     RectTransform& cardRect = RectOf(card.gameObject());

@@ -94,10 +94,8 @@ void RegisterSettingMenuTemplate(engine::Resources& resources) {
         Picture(world, "Backdrop", root.transform(), kCentre, {0, 0}, {0, 0}, "UI/Backdrop");
     RectOf(shade.gameObject()).SetAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
     RectOf(shade.gameObject()).SetOffsets(glm::vec2(0.0f), glm::vec2(0.0f));
-    RectTransform& frame = Element(world, "Frame", RectOf(root), kCentre, kFramePlace, kCardSize);
-    frame.SetLocalScale(glm::vec3(kCardScale, kCardScale, 1.0f));
     engine::ui::Image& card =
-        Picture(world, "Board", frame, kCentre, {0.0f, 0.0f}, kCardSize, "UI/Panel", true);
+        ScaledCard(world, "Board", root.transform(), kFramePlace, kCardSize, kCardScale);
     menu.backdrop = shade;
     menu.body = card.transform();
     RectTransform& cardRect = RectOf(card.gameObject());

@@ -38,6 +38,14 @@ engine::ui::Image& Picture(engine::World& world, const std::string& name, engine
   return image;
 }
 
+engine::ui::Image& ScaledCard(engine::World& world, const std::string& name, engine::Transform& parent,
+                              glm::vec2 position, glm::vec2 size, float scale) {
+  constexpr glm::vec2 kCentre{0.5f, 0.5f};
+  engine::RectTransform& frame = Element(world, "Frame", parent, kCentre, position, size);
+  frame.SetLocalScale(glm::vec3(scale, scale, 1.0f));
+  return Picture(world, name, frame, kCentre, glm::vec2(0.0f), size, "UI/Panel", true);
+}
+
 engine::ui::Text& Label(engine::World& world, engine::Transform& parent, const std::string& text,
                         float fontSize, glm::vec4 color) {
   engine::RectTransform& rect = Stretched(world, "Label", parent);

@@ -31,6 +31,11 @@ engine::RectTransform& Stretched(engine::World& world, const std::string& name, 
 engine::ui::Image& Picture(engine::World& world, const std::string& name, engine::Transform& parent,
                            glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& sprite,
                            bool sliced = false);
+/// A popup card named `name` showing "UI/Panel", `size` big, drawn at `scale` inside a "Frame" placed at
+/// `position` from the centre of `parent`. The popup motion scales the card itself to 1, so its size on
+/// screen comes from the frame.
+engine::ui::Image& ScaledCard(engine::World& world, const std::string& name, engine::Transform& parent,
+                              glm::vec2 position, glm::vec2 size, float scale);
 /// A label filling its parent; it does not catch presses.
 engine::ui::Text& Label(engine::World& world, engine::Transform& parent, const std::string& text,
                         float fontSize, glm::vec4 color);
