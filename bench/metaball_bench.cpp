@@ -89,8 +89,9 @@ double QuadPixels(const dm::ResizeQuadEffectController& quad, glm::vec2 screen) 
 
 // One frame of liquid drawing at the 1080 x 1920 reference screen, offscreen: the particles reported,
 // splatted as soft blobs into the effect image, the background image drawn, and the glossy threshold quad
-// over the particles' area. range(0) particles in a settled block 5 units wide, range(1) the sample size.
-void BM_MetaballPass(benchmark::State& state) {
+// over the particles' area (left out when `drawQuad` is false). range(0) particles in a settled block 5
+// units wide, range(1) the sample size.
+void TimeLiquidDrawing(benchmark::State& state, bool drawQuad) {
   engine::log::SetEnabled(false);
   auto window = bench_support::OpenWindowOrSkip(state);
   if (!window) return;
@@ -103,10 +104,17 @@ void BM_MetaballPass(benchmark::State& state) {
     look.sampleSize = static_cast<int>(state.range(1));
     look.style = dm::LiquidStyle::Glossy;
     dm::ResizeQuadEffectController* quad = dm::BuildLiquidRendering(world, look);
+    auto* quadRenderer = quad->gameObject().GetComponent<engine::MeshRenderer>();
+    if (!drawQuad && quadRenderer) quadRenderer->SetEnabled(false);
     TimeFrames(state, world, renderer);
-    state.counters["quad_pixels"] = QuadPixels(*quad, glm::vec2(1080.0f, 1920.0f));
+    if (drawQuad) state.counters["quad_pixels"] = QuadPixels(*quad, glm::vec2(1080.0f, 1920.0f));
   }
   engine::log::SetEnabled(true);
+}
+
+// One frame of liquid drawing.
+void BM_MetaballPass(benchmark::State& state) {
+  TimeLiquidDrawing(state, true);
 }
 BENCHMARK(BM_MetaballPass)
     ->Args({300, 128})
@@ -118,23 +126,7 @@ BENCHMARK(BM_MetaballPass)
 // BM_MetaballPass without the liquid quad drawn: the particles reported and splatted into the effect image,
 // the frame's scene work around them. The pass less this is what the liquid shader costs.
 void BM_MetaballSplatOnly(benchmark::State& state) {
-  engine::log::SetEnabled(false);
-  auto window = bench_support::OpenWindowOrSkip(state);
-  if (!window) return;
-  {
-    engine::World world;
-    engine::RenderSystem renderer(world, *window, bench_support::AssetsFolder());
-    AddScreenCamera(world);
-    AddBlobBlock(world, renderer, static_cast<int>(state.range(0)), dm::fluid::kLiquidLayer);
-    dm::LiquidLook look;
-    look.sampleSize = static_cast<int>(state.range(1));
-    look.style = dm::LiquidStyle::Glossy;
-    dm::ResizeQuadEffectController* quad = dm::BuildLiquidRendering(world, look);
-    if (auto* quadRenderer = quad->gameObject().GetComponent<engine::MeshRenderer>())
-      quadRenderer->SetEnabled(false);
-    TimeFrames(state, world, renderer);
-  }
-  engine::log::SetEnabled(true);
+  TimeLiquidDrawing(state, false);
 }
 BENCHMARK(BM_MetaballSplatOnly)
     ->Args({300, 128})
