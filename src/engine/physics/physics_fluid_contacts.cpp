@@ -78,7 +78,7 @@ void PhysicsWorld2D::CollideFluid(float dt) {
       }
       touches.with[kept++] = touches.with[t];
     }
-    touches.count = kept;
+    touches.KeepFirst(kept);
     touches.seenMask = 0;
   }
 }
@@ -111,9 +111,7 @@ void PhysicsWorld2D::TouchNeighbours() {
 
 void PhysicsWorld2D::KeepFluidTouch(std::size_t slot, const Collider2D& other) {
   detail::FluidTouches& touches = state->fluid.touches[slot];
-  for (std::uint8_t t = 0; t < touches.count; ++t) {
-    if (touches.with[t] == &other) touches.seenMask |= static_cast<std::uint8_t>(1u << t);
-  }
+  touches.seenMask |= touches.PlacesOf(&other);
 }
 
 // A fast particle first stops where its path enters a shape, then every overlap is pushed out along
@@ -175,11 +173,9 @@ void PhysicsWorld2D::CollideParticle(std::size_t slot, float dt) {
 void PhysicsWorld2D::FluidTouchBegin(std::size_t slot, Collider2D& other, bool trigger, glm::vec2 point,
                                      glm::vec2 normal, glm::vec2 otherVelocity) {
   detail::FluidTouches& touches = state->fluid.touches[slot];
-  for (std::uint8_t t = 0; t < touches.count; ++t) {
-    if (touches.with[t] == &other) {
-      touches.seenMask |= static_cast<std::uint8_t>(1u << t);
-      return;
-    }
+  if (const std::uint8_t places = touches.PlacesOf(&other); places != 0) {
+    touches.seenMask |= places;
+    return;
   }
   if (touches.count == detail::kFluidTouchCapacity) return;  // the rest wait for a free place
   touches.seenMask |= static_cast<std::uint8_t>(1u << touches.count);
@@ -230,7 +226,7 @@ void PhysicsWorld2D::EndFluidTouches(std::size_t slot) {
   Collider2D& particle = *state->fluid.colliders[slot];
   const std::size_t mark = BeginRemoval();
   for (std::uint8_t t = 0; t < touches.count; ++t) FluidTouchEnd(particle, *touches.with[t]);
-  touches.count = 0;
+  touches.KeepFirst(0);
   touches.seenMask = 0;
   ForgetFluidTouchesOf(particle);  // touches its neighbours keep
   EndRemoval(mark);
@@ -249,7 +245,7 @@ void PhysicsWorld2D::ForgetFluidTouchesOf(const Collider2D& collider) {
       }
       touches.with[kept++] = touches.with[t];
     }
-    touches.count = kept;
+    touches.KeepFirst(kept);
   }
 }
 

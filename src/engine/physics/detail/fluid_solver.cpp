@@ -12,13 +12,12 @@ constexpr std::size_t kMinCells = 4096;
 constexpr std::size_t kCellsPerParticle = 16;
 // Cells across one reach: smaller cells bring fewer candidates out of reach into the pair search.
 constexpr int kCellsPerReach = 2;
-constexpr std::uint32_t kCandidateChunk = 64;  // neighbour candidates tested before the hits are taken  // a
-                                               // grid larger than this over its particles is coarsened
 constexpr float kTinyDistance = 1e-6f;
 constexpr std::size_t kPairsPerParticle = 12;  // a squeezed crowd; settled liquid has about seven
-constexpr float kViscousDensity = 0.25f;
-constexpr float kDitherSine = 0.05f;       // about 3 degrees
-constexpr float kDitherCosine = 0.99875f;  // share of rest density from which a particle is in the liquid
+// Candidates one particle tests in one run of cells: a pair search writes each candidate before it
+// knows whether it is in reach, so the pair list keeps this much room past its last pair.
+constexpr std::size_t kCandidateRoom = 256;
+constexpr float kViscousDensity = 0.25f;  // share of rest density from which a particle is in the liquid
 
 // Density a particle sees inside a settled body of liquid: a triangular lattice one diameter apart.
 float LatticeDensity(float spacing, float smoothing, float nearShare) {
@@ -67,17 +66,26 @@ void FluidSolver::Reserve(std::size_t count) {
   room(sorted);
   room(sortedPosition);
   room(sortedLayer);
-  room(sortedFrozen);
   room(stepOrder);
   room(orderedPosition);
   room(orderedVelocity);
   room(orderedRadius);
+  room(orderedMobility);
+  room(orderedTurn);
   room(density);
   room(displacement);
+  groupStart.reserve(std::max(groupStart.capacity(), count + 1));
   const std::size_t cells = CellLimit(count);
   cellStart.reserve(std::max(cellStart.capacity(), cells + 1));
   cellCursor.reserve(std::max(cellCursor.capacity(), cells));
-  pairs.reserve(std::max(pairs.capacity(), count * kPairsPerParticle));
+  const std::size_t pairRoom = count * kPairsPerParticle + kCandidateRoom;
+  pairA.reserve(std::max(pairA.capacity(), pairRoom));
+  pairB.reserve(std::max(pairB.capacity(), pairRoom));
+  pairW.reserve(std::max(pairW.capacity(), pairRoom));
+  pairDirection.reserve(std::max(pairDirection.capacity(), pairRoom));
+  pairPush.reserve(std::max(pairPush.capacity(), pairRoom));
+  closeA.reserve(std::max(closeA.capacity(), pairRoom));
+  closePair.reserve(std::max(closePair.capacity(), pairRoom));
 }
 
 std::size_t FluidSolver::Add(const FluidParticleDef& def) {
@@ -155,7 +163,6 @@ void FluidSolver::BuildGrid() {
   sorted.resize(placed);
   sortedPosition.resize(placed);
   sortedLayer.resize(placed);
-  sortedFrozen.resize(placed);
   gridValid = true;
   if (placed == 0) {
     gridWidth = gridHeight = 0;
@@ -190,7 +197,6 @@ void FluidSolver::BuildGrid() {
     sorted[at] = static_cast<std::uint32_t>(i);
     sortedPosition[at] = position[i];
     sortedLayer[at] = layer[i];
-    sortedFrozen[at] = frozenAxes[i];
   }
 }
 
@@ -198,74 +204,53 @@ void FluidSolver::RebuildGridIfStale() {
   if (!gridValid) BuildGrid();
 }
 
-// Weight and pushing direction of a pair from the line between them; adds to b's density and returns
-// what a's gains. Pairs come grouped by a: its sum is kept in a register, not read back from memory
-// after every pair.
-inline glm::vec2 FluidSolver::Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach,
-                                    glm::vec2* densities) noexcept {
-  const float w = std::max(0.0f, 1.0f - distance * inverseReach);
-  pair.w = w;
-  const glm::vec2 along = distance > kTinyDistance ? d * (1.0f / distance) : glm::vec2(1.0f, 0.0f);
-  const float sine = pair.sine;
-  pair.direction = {along.x * kDitherCosine - along.y * sine, along.x * sine + along.y * kDitherCosine};
-  const float w2 = w * w;
-  const glm::vec2 share(w2, w2 * w);  // density, near density
-  densities[pair.b] += share;
-  return share;
-}
-
-// Share of a pair's push that moves its first particle; negative when neither can move.
-float FluidSolver::ShareOf(std::uint8_t frozenAxesA, std::uint8_t frozenAxesB) noexcept {
-  const bool frozenA = frozenAxesA == 3;
-  const bool frozenB = frozenAxesB == 3;
-  if (frozenA && frozenB) return -1.0f;
-  return frozenA ? 0.0f : (frozenB ? 1.0f : 0.5f);
-}
-
-// Each pair once: a particle meets the later particles of its own cell and the cell to its right (one run
-// of the sorted list), and the three cells of the row above (another run).
+// Each pair once: a particle meets the later particles of its own cell and the cells to its right (one
+// run of the sorted list), and the cells of the rows above within reach (one run per row). Every
+// candidate is written and the list moves on only past those in reach: a mispredicted branch per
+// candidate cost more than the test itself.
 void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
-  pairs.clear();
+  const std::size_t count = sorted.size();
   stepOrder.assign(sorted.begin(), sorted.end());
   orderedPosition.assign(sortedPosition.begin(), sortedPosition.end());
-  orderedRadius.resize(sorted.size());
-  for (std::size_t k = 0; k < sorted.size(); ++k) orderedRadius[k] = radius[sorted[k]];
-  density.assign(sorted.size(), glm::vec2(0.0f));
-  displacement.assign(sorted.size(), glm::vec2(0.0f));
+  orderedRadius.resize(count);
+  orderedMobility.resize(count);
+  orderedTurn.resize(count);
+  anyHeld = false;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint32_t slot = sorted[k];
+    orderedRadius[k] = radius[slot];
+    const bool held = frozenAxes[slot] == 3;
+    anyHeld = anyHeld || held;
+    orderedMobility[k] = held ? 0.0f : 1.0f;
+    orderedTurn[k] = (slot & 1u) != 0 ? 1.0f : -1.0f;
+  }
+  density.resize(count);
+  displacement.assign(count, glm::vec2(0.0f));
+  groupStart.resize(count + 1);
+  if (pairB.size() < kCandidateRoom) {
+    pairA.resize(std::max(pairA.capacity(), kCandidateRoom));
+    pairB.resize(std::max(pairB.capacity(), kCandidateRoom));
+  }
   const float reachSquared = smoothing * smoothing;
-  const float inverseReach = 1.0f / smoothing;
-  glm::vec2 ownDensity(0.0f);
-  // The arrays through local pointers: a pair written to memory would otherwise make the compiler read
-  // every vector's data pointer again.
   const glm::vec2* const positions = sortedPosition.data();
-  const std::uint32_t* const slots = sorted.data();
   const std::uint8_t* const layers = sortedLayer.data();
-  const std::uint8_t* const frozen = sortedFrozen.data();
-  glm::vec2* const densities = density.data();
-  const auto meet = [&](std::uint32_t own, std::uint32_t i, glm::vec2 p, std::uint32_t mask,
-                        std::uint32_t from, std::uint32_t to) {
-    // Positions are read in grid order, next to each other, and the ones in reach are noted without a
-    // branch (about a third are): a mispredicted branch per candidate cost more than the test itself.
-    std::array<std::uint32_t, kCandidateChunk> inReach;
-    for (std::uint32_t chunk = from; chunk < to; chunk += kCandidateChunk) {
-      const std::uint32_t chunkEnd = std::min<std::uint32_t>(to, chunk + kCandidateChunk);
-      std::uint32_t found = 0;
-      for (std::uint32_t at = chunk; at < chunkEnd; ++at) {
-        const glm::vec2 d = positions[at] - p;
-        inReach[found] = at;
-        found += glm::dot(d, d) < reachSquared ? 1u : 0u;
-      }
-      for (std::uint32_t k = 0; k < found; ++k) {
-        const std::uint32_t at = inReach[k];
-        const std::uint32_t j = slots[at];
-        if ((mask & (1u << layers[at])) == 0) continue;
-        const glm::vec2 d = positions[at] - p;
-        // Turned a little, one way or the other by pair: a column of particles exactly one above the
-        // other (a stream from a still spout) would otherwise stand like a tower of coins.
-        const float sine = ((i + j) & 1u) != 0 ? kDitherSine : -kDitherSine;
-        Pair& pair = pairs.emplace_back(Pair{own, at, 0.0f, ShareOf(frozen[own], frozen[at]), {}, sine});
-        ownDensity += Weigh(pair, d, std::sqrt(glm::dot(d, d)), inverseReach, densities);
-      }
+  std::uint32_t* firsts = pairA.data();
+  std::uint32_t* partners = pairB.data();
+  std::uint32_t found = 0;
+  const auto meet = [&](std::uint32_t own, glm::vec2 p, std::uint32_t mask, std::uint32_t from,
+                        std::uint32_t to) {
+    if (found + (to - from) > pairB.size()) {
+      const std::size_t room = std::max<std::size_t>(pairB.size() * 2, found + (to - from) + kCandidateRoom);
+      pairA.resize(room);
+      pairB.resize(room);
+      firsts = pairA.data();
+      partners = pairB.data();
+    }
+    for (std::uint32_t at = from; at < to; ++at) {
+      const glm::vec2 d = positions[at] - p;
+      firsts[found] = own;
+      partners[found] = at;
+      found += static_cast<std::uint32_t>(glm::dot(d, d) < reachSquared) & (mask >> layers[at]);
     }
   };
   for (int row = 0; row < gridHeight; ++row) {
@@ -276,40 +261,101 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
       const int left = std::max(column - kCellsPerReach, 0);
       const int right = std::min(column + 1 + kCellsPerReach, gridWidth);
       for (std::uint32_t at = RowStart(row, column); at < cellEnd; ++at) {
-        const std::uint32_t i = sorted[at];
-        const glm::vec2 p = sortedPosition[at];
-        const std::uint32_t mask = layerMasks[sortedLayer[at]];
-        ownDensity = glm::vec2(0.0f);
-        meet(at, i, p, mask, at + 1, sameRowEnd);
+        groupStart[at] = found;
+        const glm::vec2 p = positions[at];
+        const std::uint32_t mask = layerMasks[layers[at]];
+        meet(at, p, mask, at + 1, sameRowEnd);
         for (int above = 1; above <= rowsAbove; ++above)
-          meet(at, i, p, mask, RowStart(row + above, left), RowStart(row + above, right));
-        densities[at] += ownDensity;
+          meet(at, p, mask, RowStart(row + above, left), RowStart(row + above, right));
       }
     }
   }
+  groupStart[count] = found;
+  pairTotal = found;
+  if (pairW.size() < pairTotal) pairW.resize(pairTotal);
+  if (pairDirection.size() < pairTotal) pairDirection.resize(pairTotal);
+  if (pairPush.size() < pairTotal) pairPush.resize(pairTotal);
 }
 
-// One pass of density relaxation: each pair pushes its two particles apart (or pulls them together
-// below rest density) along the line between them, half each; a frozen particle takes no share.
-// Weights, directions and densities of the current positions; FindPairs gives the first pass its own.
-void FluidSolver::WeighPairs() {
+// Weight and pushing direction of every pair from the line between them, then each particle's density
+// and near density. The first loop goes pair by pair with no sums carried, so it vectorises; the second
+// goes by first particle, whose sums stay in registers.
+void FluidSolver::WeighPairs(bool noteClosePairs) {
+  const std::uint32_t* const partners = pairB.data();
+  float* const weights = pairW.data();
+  WeighPairGeometry(Indices(), orderedPosition.data(), orderedTurn.data(), 1.0f / smoothing, weights,
+                    pairDirection.data());
   std::fill(density.begin(), density.end(), glm::vec2(0.0f));
-  const float inverseReach = 1.0f / smoothing;
-  const glm::vec2* const positions = orderedPosition.data();
   glm::vec2* const densities = density.data();
-  Pair* const pairList = pairs.data();
-  ForEachGroup([&](std::uint32_t a, std::size_t from, std::size_t to) {
-    const glm::vec2 p = positions[a];
+  ForEachGroup([&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
     glm::vec2 own(0.0f);
-    for (std::size_t at = from; at < to; ++at) {
-      Pair& pair = pairList[at];
-      const glm::vec2 d = positions[pair.b] - p;
-      own += Weigh(pair, d, std::sqrt(glm::dot(d, d)), inverseReach, densities);
+    for (std::uint32_t k = from; k < to; ++k) {
+      const float w = weights[k];
+      const float w2 = w * w;
+      const glm::vec2 share(w2, w2 * w);
+      densities[partners[k]] += share;
+      own += share;
     }
     densities[a] += own;
   });
+  if (noteClosePairs) NoteClosePairs();
 }
 
+// Pairs near enough to touch at the last weighing: every close pair lies within the reach (its weight
+// is above zero), so its distance is read back from the weight.
+void FluidSolver::NoteClosePairs() {
+  if (closeA.size() < pairTotal) {
+    closeA.resize(pairTotal);
+    closePair.resize(pairTotal);
+  }
+  const float* const radii = orderedRadius.data();
+  const std::uint32_t* const firsts = pairA.data();
+  const std::uint32_t* const partners = pairB.data();
+  const float* const weights = pairW.data();
+  std::uint32_t* const closeFirst = closeA.data();
+  std::uint32_t* const closeIndex = closePair.data();
+  const float closeShare = tuning.closeScale / smoothing;
+  std::uint32_t close = 0;
+  for (std::uint32_t k = 0; k < pairTotal; ++k) {
+    const std::uint32_t a = firsts[k];
+    closeFirst[close] = a;
+    closeIndex[close] = k;
+    close += static_cast<std::uint32_t>(1.0f - weights[k] < (radii[a] + radii[partners[k]]) * closeShare);
+  }
+  closeTotal = close;
+}
+
+// Pushes of one pass when some particles are held on both axes: a held particle takes no share and
+// leaves all of it to the other; two held particles do not move at all.
+void FluidSolver::PushWithHeldParticles(const PushLimits& limits) {
+  const glm::vec2* const pressureOf = density.data();
+  const float* const mobility = orderedMobility.data();
+  const std::uint32_t* const partners = pairB.data();
+  const float* const weights = pairW.data();
+  const glm::vec2* const directions = pairDirection.data();
+  glm::vec2* const displacements = displacement.data();
+  ForEachGroup([&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
+    const glm::vec2 pressureA = pressureOf[a];
+    const float mobileA = mobility[a];
+    glm::vec2 shiftA(0.0f);
+    for (std::uint32_t at = from; at < to; ++at) {
+      const std::uint32_t b = partners[at];
+      const float w = weights[at];
+      const glm::vec2 pressures = pressureA + pressureOf[b];
+      const float pressure = std::max(limits.attraction, pressures.x);
+      const float nearPressure = w > limits.restWeight ? pressures.y : 0.0f;
+      const float push = std::min(pressure * w + nearPressure * w * w, limits.maxPush);
+      const glm::vec2 shift = directions[at] * push;
+      const float mobileB = mobility[b];
+      shiftA -= shift * (mobileA * (1.0f - 0.5f * mobileB));
+      displacements[b] += shift * (mobileB * (1.0f - 0.5f * mobileA));
+    }
+    displacements[a] += shiftA;
+  });
+}
+
+// One pass of density relaxation: each pair pushes its two particles apart (or pulls them together
+// below rest density) along the line between them, half each.
 void FluidSolver::Relax() {
   const float inverseReach = 1.0f / smoothing;
   // Per particle, then averaged per pair: the same as averaging densities first, as both are linear.
@@ -319,30 +365,23 @@ void FluidSolver::Relax() {
   const float maxPush = tuning.maxPushPerRadius * maxRadius;
   const float attraction = -tuning.attraction * k;
   const float restW = 1.0f - tuning.restSpacingPerRadius * maxRadius * inverseReach;
-  const glm::vec2* const pressureOf = density.data();
-  glm::vec2* const displacements = displacement.data();
-  const Pair* const pairList = pairs.data();
-  ForEachGroup([&](std::uint32_t a, std::size_t from, std::size_t to) {
-    const glm::vec2 pressureA = pressureOf[a];
-    glm::vec2 shiftA(0.0f);
-    for (std::size_t at = from; at < to; ++at) {
-      const Pair& pair = pairList[at];
-      const float w = pair.w;
-      if (w <= 0.0f || pair.shareA < 0.0f) continue;
-      const glm::vec2 pressures = pressureA + pressureOf[pair.b];
-      const float pressure = std::max(attraction, pressures.x);
-      // Neighbours farther apart than they settle do not push: two lone drops never drive each other off.
-      // A product, not a branch: settled neighbours sit about that far apart, so a branch would guess wrong.
-      const float nearPressure = pressures.y * static_cast<float>(w > restW);
-      // Capped, so a crowd (a stream squeezed at the spout) spreads over several steps instead of
-      // exploding.
-      const float push = std::min(pressure * w + nearPressure * w * w, maxPush);
-      const glm::vec2 shift = pair.direction * push;
-      shiftA -= shift * pair.shareA;
-      displacements[pair.b] += shift * (1.0f - pair.shareA);
-    }
-    displacements[a] += shiftA;
-  });
+  const PushLimits limits{attraction, restW, maxPush};
+  if (anyHeld) {
+    PushWithHeldParticles(limits);
+  } else {
+    HalfPushOfPairs(Indices(), density.data(), pairW.data(), pairDirection.data(), limits, pairPush.data());
+    const std::uint32_t* const partners = pairB.data();
+    const glm::vec2* const halfPushes = pairPush.data();
+    glm::vec2* const displacements = displacement.data();
+    ForEachGroup([&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
+      glm::vec2 shiftA(0.0f);
+      for (std::uint32_t at = from; at < to; ++at) {
+        shiftA -= halfPushes[at];
+        displacements[partners[at]] += halfPushes[at];
+      }
+      displacements[a] += shiftA;
+    });
+  }
   // Pressures were kept where the densities were; viscosity reads the densities of the last pass.
   const float toDensity = 2.0f / k;
   const float toNear = 2.0f / kNear;
@@ -368,7 +407,8 @@ void FluidSolver::MoveAndRelax(float dt, glm::vec2 gravity, std::span<const std:
   }
   if (largest <= 0.0f) {
     gridValid = false;
-    pairs.clear();
+    pairTotal = 0;
+    closeTotal = 0;
     stepOrder.clear();
     return;
   }
@@ -391,8 +431,9 @@ void FluidSolver::MoveAndRelax(float dt, glm::vec2 gravity, std::span<const std:
   }
   BuildGrid();
   FindPairs(layerMasks);
-  for (int pass = 0; pass < tuning.relaxationPasses; ++pass) {
-    if (pass > 0) WeighPairs();
+  const int passes = std::max(1, tuning.relaxationPasses);
+  for (int pass = 0; pass < passes; ++pass) {
+    WeighPairs(pass == passes - 1);
     Relax();
   }
   for (std::size_t k = 0; k < stepOrder.size(); ++k) position[stepOrder[k]] = orderedPosition[k];
@@ -422,21 +463,21 @@ void FluidSolver::FinishVelocities(float dt) {
   // in a register through its group: the same sums, in the same order, as pair by pair.
   const glm::vec2* const densities = density.data();
   glm::vec2* const velocities = orderedVelocity.data();
-  const Pair* const pairList = pairs.data();
+  const std::uint32_t* const partners = pairB.data();
+  const float* const weights = pairW.data();
   const float viscosity = tuning.viscosity;
-  ForEachGroup([&](std::uint32_t a, std::size_t from, std::size_t to) {
+  ForEachGroup([&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
     if (densities[a].x < crowded) return;
     glm::vec2 velocityA = velocities[a];
-    for (std::size_t at = from; at < to; ++at) {
-      const Pair& pair = pairList[at];
-      const float w = pair.w;
-      if (w <= 0.0f || densities[pair.b].x < crowded) continue;
-      // Neighbours share their relative motion: approach and parting alike, so ripples die out.
-      const glm::vec2 relative = velocities[pair.b] - velocityA;
-      const float share = std::min(0.5f, w * viscosity);
-      const glm::vec2 impulse = -relative * (share * 0.5f);
-      velocityA -= impulse;
-      velocities[pair.b] += impulse;
+    for (std::uint32_t at = from; at < to; ++at) {
+      const std::uint32_t b = partners[at];
+      const float inLiquid = static_cast<float>(densities[b].x >= crowded);
+      // Neighbours share their relative motion: approach and parting alike, so ripples die out. Written
+      // as a blend, a's new velocity waits on one multiply and one add of its last.
+      const float share = std::min(0.5f, weights[at] * viscosity) * inLiquid * 0.5f;
+      const glm::vec2 velocityB = velocities[b];
+      velocities[b] = velocityB * (1.0f - share) + velocityA * share;
+      velocityA = velocityA * (1.0f - share) + velocityB * share;
     }
     velocities[a] = velocityA;
   });

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <limits>
 #include <span>
 #include <vector>
+
+#include "engine/physics/detail/pair_kernels.h"
 
 namespace engine {
 class Collider2D;
@@ -24,9 +27,23 @@ inline constexpr std::size_t kFluidTouchCapacity = 8;
 
 /// Colliders a particle overlaps now, in the order it first touched them.
 struct FluidTouches {
-  std::array<Collider2D*, kFluidTouchCapacity> with{};
+  std::array<Collider2D*, kFluidTouchCapacity> with{};  ///< unused places hold null
   std::uint8_t count = 0;
   std::uint8_t seenMask = 0;  ///< bit i: with[i] was found again in this step
+
+  /// Bit i set where with[i] is `collider`. Every place is looked at, used or not: a particle checks
+  /// its touches with each close neighbour every step, and a branch per place guessed wrong too often.
+  [[nodiscard]] std::uint8_t PlacesOf(const Collider2D* collider) const noexcept {
+    std::uint32_t places = 0;
+    for (std::size_t t = 0; t < kFluidTouchCapacity; ++t)
+      places |= static_cast<std::uint32_t>(with[t] == collider) << t;
+    return static_cast<std::uint8_t>(places);
+  }
+  /// Keeps the first `kept` places and empties the rest.
+  void KeepFirst(std::uint8_t kept) noexcept {
+    for (std::uint8_t t = kept; t < count; ++t) with[t] = nullptr;
+    count = kept;
+  }
 };
 
 /// One particle's settings as the owning body holds them.
@@ -57,8 +74,11 @@ struct FluidTuning {
   float attraction = 0.0f;            ///< how far below rest density pressure may pull, times stiffness
   float restSpacingPerRadius = 2.0f;  ///< distance between settled neighbours
   float maxPushPerRadius = 0.1f;      ///< largest push one pair gives in one pass, in particle radii
-  float maxStepPerRadius = 0.25f;     ///< largest move one relaxation pass gives a particle
-                                      ///< one pair gives in one pass, in particle radii
+  float maxStepPerRadius = 0.25f;     ///< largest move one relaxation pass gives a particle, in radii
+  /// Pairs closer than this times their circles' reach at the last weighing are noted for contacts;
+  /// the last pass moves each particle at most maxStepPerRadius, so a pair that touches afterwards was
+  /// within this.
+  float closeScale = 1.55f;
 };
 
 /// Arrays of particles, a grid over them and the fluid step.
@@ -71,7 +91,7 @@ class FluidSolver {
   Rigidbody2D* Remove(std::size_t slot);
   [[nodiscard]] std::size_t Count() const noexcept { return owners.size(); }
   /// Neighbour pairs found in the last step.
-  [[nodiscard]] std::size_t PairCount() const noexcept { return pairs.size(); }
+  [[nodiscard]] std::size_t PairCount() const noexcept { return pairTotal; }
   /// Room for `count` particles and their neighbour pairs, so that adding up to that many allocates nothing.
   void Reserve(std::size_t count);
 
@@ -87,7 +107,8 @@ class FluidSolver {
   void RebuildGridIfStale();
 
   /// Calls `visit(a, b, distanceSquared)` for every pair found in the last step whose two circles, grown
-  /// by `scale`, overlap where the relaxation left them (before the collisions that follow it).
+  /// by `scale`, overlap where the relaxation left them (before the collisions that follow it). `scale`
+  /// must leave room for the last pass's moves below tuning.closeScale.
   template <class Visit>
   void ForEachPairWithin(float scale, const Visit& visit) const;
   /// Calls `visit(slot)` for every enabled particle whose circle overlaps the box [lo, hi]; sees nothing
@@ -118,34 +139,22 @@ class FluidSolver {
   FluidTuning tuning;
 
  private:
-  // a and b are places in grid order (stepOrder), not slots: the passes over the pairs read and write
-  // arrays kept in that order, so neighbours sit next to each other in memory.
-  struct Pair {
-    std::uint32_t a;
-    std::uint32_t b;
-    float w;              // 1 - distance / reach, at the last relaxation pass
-    float shareA;         // share of the push that moves a; negative when neither moves
-    glm::vec2 direction;  // from a to b, at the last relaxation pass
-    float sine;           // the turn given to direction, signed by the pair's slots
-  };
   void BuildGrid();
   void FindPairs(std::span<const std::uint32_t> layerMasks);
-  static glm::vec2 Weigh(Pair& pair, glm::vec2 d, float distance, float inverseReach,
-                         glm::vec2* densities) noexcept;
-  /// Calls `visit(a, from, to)` for each run pairs[from .. to) that shares its first particle a.
+  /// Weights, directions and densities of the current positions; the last weighing of a step also
+  /// notes the pairs close enough to touch.
+  void WeighPairs(bool noteClosePairs);
+  void NoteClosePairs();
+  void PushWithHeldParticles(const PushLimits& limits);
+  [[nodiscard]] PairIndices Indices() const noexcept { return {pairA.data(), pairB.data(), pairTotal}; }
+  void Relax();
+  /// Calls `visit(a, from, to)` for each particle a (grid order) and its pairs [from, to).
   template <class Visit>
   void ForEachGroup(const Visit& visit) const {
-    for (std::size_t from = 0; from < pairs.size();) {
-      const std::uint32_t a = pairs[from].a;
-      std::size_t to = from + 1;
-      while (to < pairs.size() && pairs[to].a == a) ++to;
-      visit(a, from, to);
-      from = to;
-    }
+    const std::uint32_t* const starts = groupStart.data();
+    const std::size_t groups = stepOrder.size();
+    for (std::size_t a = 0; a < groups; ++a) visit(static_cast<std::uint32_t>(a), starts[a], starts[a + 1]);
   }
-  void WeighPairs();
-  void Relax();
-  [[nodiscard]] static float ShareOf(std::uint8_t frozenA, std::uint8_t frozenB) noexcept;
   [[nodiscard]] int CellOf(float coordinate) const noexcept;
   // Cells of the grid's rows: row y, columns x0..x1, clamped to the grid; empty when outside it.
   [[nodiscard]] std::uint32_t RowStart(int row, int column) const noexcept;
@@ -160,51 +169,57 @@ class FluidSolver {
   int gridHeight = 0;
   std::vector<std::uint32_t> cellStart;
   std::vector<std::uint32_t> cellCursor;
-  std::vector<std::uint32_t> sorted;      // slots in grid order
-  std::vector<glm::vec2> sortedPosition;  // their positions at the build, in grid order
-  std::vector<std::uint8_t> sortedLayer;  // and their layers and frozen axes, read for every pair
-  std::vector<std::uint8_t> sortedFrozen;
+  std::vector<std::uint32_t> sorted;          // slots in grid order
+  std::vector<glm::vec2> sortedPosition;      // their positions at the build, in grid order
+  std::vector<std::uint8_t> sortedLayer;      // and their layers, read for every candidate neighbour
   std::vector<std::uint32_t> cellOfParticle;  // grid cell at the last build
-  std::vector<Pair> pairs;
+
+  // Pairs, each once, grouped by their first particle: the pairs of a (grid order) are
+  // [groupStart[a], groupStart[a + 1]), its partners pairB, all later than a in grid order. The passes
+  // over them read and write arrays kept in grid order, so neighbours sit next to each other in memory.
+  std::vector<std::uint32_t> groupStart;
+  std::vector<std::uint32_t> pairA;  // the first particle again, for the passes that go pair by pair
+  std::vector<std::uint32_t> pairB;
+  std::vector<float> pairW;              // 1 - distance / reach, at the last weighing
+  std::vector<glm::vec2> pairDirection;  // from a to b, turned a little, at the last weighing
+  std::vector<glm::vec2> pairPush;       // what the pass moves b by, and a by the other way
+  std::size_t pairTotal = 0;
+  // Pairs (first particle, pair index) that were within closeScale of touching at the last weighing.
+  std::vector<std::uint32_t> closeA;
+  std::vector<std::uint32_t> closePair;
+  std::size_t closeTotal = 0;
+
   // Grid order of the last step, and the particles' state copied into it for the passes over pairs.
   std::vector<std::uint32_t> stepOrder;
   std::vector<glm::vec2> orderedPosition;
   std::vector<glm::vec2> orderedVelocity;
   std::vector<float> orderedRadius;
-  std::vector<glm::vec2> density;  // density and near density of each particle, in grid order
+  std::vector<float> orderedMobility;  // 0 for a particle held on both axes, else 1
+  std::vector<float> orderedTurn;      // +1 or -1 by the slot's parity: the sign of a pair's small turn
+  std::vector<glm::vec2> density;      // density and near density of each particle, in grid order
   std::vector<glm::vec2> displacement;
   float restDensity = 1.0f;
   float smoothing = 0.4f;
   bool gridValid = false;
+  bool anyHeld = false;  // some particle is held on both axes: the pushes are shared out unevenly
 };
 
 template <class Visit>
 void FluidSolver::ForEachPairWithin(float scale, const Visit& visit) const {
-  // Most pairs are farther apart: they are sorted out without a branch, in chunks, before the visits.
-  constexpr std::size_t kChunk = 64;
-  std::array<std::uint32_t, kChunk> close;
+  assert(scale + tuning.maxStepPerRadius < tuning.closeScale && "pairs this far apart are not noted");
   const float scaleSquared = scale * scale;
   // Local pointers: the visits write memory the compiler cannot tell apart from these vectors.
-  const Pair* const pairList = pairs.data();
-  const std::size_t pairCount = pairs.size();
   const glm::vec2* const positions = orderedPosition.data();
   const float* const radii = orderedRadius.data();
   const std::uint32_t* const slots = stepOrder.data();
-  for (std::size_t chunk = 0; chunk < pairCount; chunk += kChunk) {
-    const std::size_t chunkEnd = std::min(pairCount, chunk + kChunk);
-    std::uint32_t found = 0;
-    for (std::size_t at = chunk; at < chunkEnd; ++at) {
-      const Pair& pair = pairList[at];
-      const glm::vec2 d = positions[pair.b] - positions[pair.a];
-      const float reach = radii[pair.a] + radii[pair.b];
-      close[found] = static_cast<std::uint32_t>(at);
-      found += glm::dot(d, d) < reach * reach * scaleSquared ? 1u : 0u;
-    }
-    for (std::uint32_t k = 0; k < found; ++k) {
-      const Pair& pair = pairList[close[k]];
-      const glm::vec2 d = positions[pair.b] - positions[pair.a];
-      visit(slots[pair.a], slots[pair.b], glm::dot(d, d));
-    }
+  const std::uint32_t* const partners = pairB.data();
+  for (std::size_t k = 0; k < closeTotal; ++k) {
+    const std::uint32_t a = closeA[k];
+    const std::uint32_t b = partners[closePair[k]];
+    const glm::vec2 d = positions[b] - positions[a];
+    const float reach = radii[a] + radii[b];
+    const float distanceSquared = glm::dot(d, d);
+    if (distanceSquared < reach * reach * scaleSquared) visit(slots[a], slots[b], distanceSquared);
   }
 }
 
