@@ -123,6 +123,7 @@ void PhysicsWorld2D::MoveToFluid(Rigidbody2D& rb) {
   detail::FluidParticleDef def;
   def.owner = &rb;
   def.collider = &collider;
+  def.transform = &rb.transform();
   def.colliderKey = detail::PackId(collider.Id());
   def.position = at;
   def.velocity = moving;
@@ -176,7 +177,7 @@ void PhysicsWorld2D::SetFluidSimulated(Rigidbody2D& rb, bool simulated) {
     const glm::vec2 at = FluidPositionOf(rb.transform());
     fluid.position[slot] = at;
     fluid.previous[slot] = at;
-    rb.syncedPose = {at, rb.syncedPose.z};
+    fluid.synced[slot] = at;
     fluid.enabled[slot] = 1;
     return;
   }
@@ -202,20 +203,21 @@ void PhysicsWorld2D::RefreshFluidParticle(Rigidbody2D& rb) {
   fluid.layer[slot] = static_cast<std::uint8_t>(circle.cachedLayer);
 }
 
-// Moved transforms teleport their particles; a changed scale refits the radius.
+// Moved transforms teleport their particles; a changed scale refits the radius. Both passes read the
+// transforms through the solver's own list: going through each body and its object first cost a cache
+// miss or two per particle in a large pour.
 void PhysicsWorld2D::PushFluidPoses() {
   detail::FluidSolver& fluid = state->fluid;
   for (std::size_t i = 0; i < fluid.Count(); ++i) {
     if (!fluid.enabled[i]) continue;
-    Rigidbody2D& rb = *fluid.owners[i];
-    const Transform& transform = rb.transform();
+    const Transform& transform = *fluid.transforms[i];
     const glm::vec2 at = FluidPositionOf(transform);
-    if (at != glm::vec2(rb.syncedPose)) {
+    if (at != fluid.synced[i]) {
       fluid.position[i] = at;
-      rb.syncedPose = {at, rb.syncedPose.z};
+      fluid.synced[i] = at;
     }
     if (transform.localScale() != fluid.cachedScale[i] || transform.parent() != fluid.cachedParent[i]) {
-      RefreshFluidParticle(rb);
+      RefreshFluidParticle(*fluid.owners[i]);
     }
   }
 }
@@ -224,16 +226,15 @@ void PhysicsWorld2D::PullFluidPoses() {
   detail::FluidSolver& fluid = state->fluid;
   for (std::size_t i = 0; i < fluid.Count(); ++i) {
     if (!fluid.enabled[i]) continue;
-    Rigidbody2D& rb = *fluid.owners[i];
     const glm::vec2 at = fluid.position[i];
-    if (at == glm::vec2(rb.syncedPose)) continue;
-    Transform& transform = rb.transform();
+    if (at == fluid.synced[i]) continue;
+    Transform& transform = *fluid.transforms[i];
     if (!transform.parent()) {
       transform.SetLocalPosition({at, transform.localPosition().z});
     } else {
       transform.SetPosition({at, transform.position().z});
     }
-    rb.syncedPose = {at, rb.syncedPose.z};  // a parented pose may read back rounded: then it is pushed again
+    fluid.synced[i] = at;  // a parented pose may read back rounded: then it is pushed again
   }
 }
 

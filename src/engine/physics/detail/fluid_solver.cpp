@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kMinCells = 4096;
 constexpr std::size_t kCellsPerParticle = 16;
 // Cells across one reach: smaller cells bring fewer candidates out of reach into the pair search.
-constexpr int kCellsPerReach = 2;
+constexpr int kCellsPerReach = 1;
 constexpr float kTinyDistance = 1e-6f;
 constexpr std::size_t kPairsPerParticle = 12;  // a squeezed crowd; settled liquid has about seven
 // Candidates one particle tests in one run of cells: a pair search writes each candidate before it
@@ -59,6 +59,8 @@ void FluidSolver::Reserve(std::size_t count) {
   room(touches);
   room(owners);
   room(colliders);
+  room(transforms);
+  room(synced);
   room(colliderKey);
   room(cachedScale);
   room(cachedParent);
@@ -104,6 +106,8 @@ std::size_t FluidSolver::Add(const FluidParticleDef& def) {
   touches.emplace_back();
   owners.push_back(def.owner);
   colliders.push_back(def.collider);
+  transforms.push_back(def.transform);
+  synced.push_back(def.position);
   colliderKey.push_back(def.colliderKey);
   cachedScale.emplace_back(0.0f);
   cachedParent.push_back(nullptr);
@@ -133,6 +137,8 @@ Rigidbody2D* FluidSolver::Remove(std::size_t slot) {
   moveLast(touches);
   moveLast(owners);
   moveLast(colliders);
+  moveLast(transforms);
+  moveLast(synced);
   moveLast(colliderKey);
   moveLast(cachedScale);
   moveLast(cachedParent);
@@ -237,6 +243,10 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
   std::uint32_t* firsts = pairA.data();
   std::uint32_t* partners = pairB.data();
   std::uint32_t found = 0;
+  // Mostly all particles share one layer: then the layer test is left out of the search.
+  const std::uint8_t firstLayer = count > 0 ? layers[0] : 0;
+  const bool oneLayer = std::all_of(sortedLayer.begin(), sortedLayer.end(),
+                                    [firstLayer](std::uint8_t at) { return at == firstLayer; });
   const auto meet = [&](std::uint32_t own, glm::vec2 p, std::uint32_t mask, std::uint32_t from,
                         std::uint32_t to) {
     if (found + (to - from) > pairB.size()) {
@@ -246,12 +256,17 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
       firsts = pairA.data();
       partners = pairB.data();
     }
-    for (std::uint32_t at = from; at < to; ++at) {
-      const glm::vec2 d = positions[at] - p;
-      firsts[found] = own;
-      partners[found] = at;
-      found += static_cast<std::uint32_t>(glm::dot(d, d) < reachSquared) & (mask >> layers[at]);
+    const std::uint32_t start = found;
+    if (oneLayer) {
+      found = AppendInReach(positions, p, reachSquared, from, to, partners, found);
+    } else {
+      for (std::uint32_t at = from; at < to; ++at) {
+        const glm::vec2 d = positions[at] - p;
+        partners[found] = at;
+        found += static_cast<std::uint32_t>(glm::dot(d, d) < reachSquared) & (mask >> layers[at]);
+      }
     }
+    std::fill(firsts + start, firsts + found, own);
   };
   for (int row = 0; row < gridHeight; ++row) {
     const int rowsAbove = std::min(kCellsPerReach, gridHeight - 1 - row);
@@ -264,6 +279,7 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
         groupStart[at] = found;
         const glm::vec2 p = positions[at];
         const std::uint32_t mask = layerMasks[layers[at]];
+        if (oneLayer && ((mask >> firstLayer) & 1u) == 0) continue;  // the layer does not meet itself
         meet(at, p, mask, at + 1, sameRowEnd);
         for (int above = 1; above <= rowsAbove; ++above)
           meet(at, p, mask, RowStart(row + above, left), RowStart(row + above, right));
@@ -281,48 +297,51 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
 // and near density. The first loop goes pair by pair with no sums carried, so it vectorises; the second
 // goes by first particle, whose sums stay in registers.
 void FluidSolver::WeighPairs(bool noteClosePairs) {
-  const std::uint32_t* const partners = pairB.data();
-  float* const weights = pairW.data();
-  WeighPairGeometry(Indices(), orderedPosition.data(), orderedTurn.data(), 1.0f / smoothing, weights,
+  WeighPairGeometry(Indices(), orderedPosition.data(), orderedTurn.data(), 1.0f / smoothing, pairW.data(),
                     pairDirection.data());
   std::fill(density.begin(), density.end(), glm::vec2(0.0f));
-  glm::vec2* const densities = density.data();
-  ForEachGroup([&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
-    glm::vec2 own(0.0f);
-    for (std::uint32_t k = from; k < to; ++k) {
-      const float w = weights[k];
-      const float w2 = w * w;
-      const glm::vec2 share(w2, w2 * w);
-      densities[partners[k]] += share;
-      own += share;
-    }
-    densities[a] += own;
-  });
-  if (noteClosePairs) NoteClosePairs();
+  if (noteClosePairs) {
+    SumDensities<true>();
+  } else {
+    SumDensities<false>();
+  }
 }
 
-// Pairs near enough to touch at the last weighing: every close pair lies within the reach (its weight
-// is above zero), so its distance is read back from the weight.
-void FluidSolver::NoteClosePairs() {
-  if (closeA.size() < pairTotal) {
+// Densities from the weights. The last weighing also notes the pairs near enough to touch: every close
+// pair lies within the reach (its weight is above zero), so its distance is read back from the weight.
+template <bool kNoteClosePairs>
+void FluidSolver::SumDensities() {
+  if (kNoteClosePairs && closeA.size() < pairTotal) {
     closeA.resize(pairTotal);
     closePair.resize(pairTotal);
   }
-  const float* const radii = orderedRadius.data();
-  const std::uint32_t* const firsts = pairA.data();
   const std::uint32_t* const partners = pairB.data();
   const float* const weights = pairW.data();
+  const float* const radii = orderedRadius.data();
+  glm::vec2* const densities = density.data();
   std::uint32_t* const closeFirst = closeA.data();
   std::uint32_t* const closeIndex = closePair.data();
   const float closeShare = tuning.closeScale / smoothing;
   std::uint32_t close = 0;
-  for (std::uint32_t k = 0; k < pairTotal; ++k) {
-    const std::uint32_t a = firsts[k];
-    closeFirst[close] = a;
-    closeIndex[close] = k;
-    close += static_cast<std::uint32_t>(1.0f - weights[k] < (radii[a] + radii[partners[k]]) * closeShare);
-  }
-  closeTotal = close;
+  ForEachGroup([&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
+    glm::vec2 own(0.0f);
+    const float radiusA = radii[a];
+    for (std::uint32_t k = from; k < to; ++k) {
+      const std::uint32_t b = partners[k];
+      const float w = weights[k];
+      const float w2 = w * w;
+      const glm::vec2 share(w2, w2 * w);
+      densities[b] += share;
+      own += share;
+      if constexpr (kNoteClosePairs) {
+        closeFirst[close] = a;
+        closeIndex[close] = k;
+        close += static_cast<std::uint32_t>(1.0f - w < (radiusA + radii[b]) * closeShare);
+      }
+    }
+    densities[a] += own;
+  });
+  if constexpr (kNoteClosePairs) closeTotal = close;
 }
 
 // Pushes of one pass when some particles are held on both axes: a held particle takes no share and

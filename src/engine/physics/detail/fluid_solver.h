@@ -17,6 +17,7 @@
 namespace engine {
 class Collider2D;
 class Rigidbody2D;
+class Transform;
 }  // namespace engine
 
 namespace engine::detail {
@@ -50,7 +51,8 @@ struct FluidTouches {
 struct FluidParticleDef {
   Rigidbody2D* owner = nullptr;
   Collider2D* collider = nullptr;
-  std::uint64_t colliderKey = 0;  ///< the collider's packed id
+  Transform* transform = nullptr;  ///< the owner's
+  std::uint64_t colliderKey = 0;   ///< the collider's packed id
   glm::vec2 position{0.0f};
   glm::vec2 velocity{0.0f};
   float radius = 0.1f;
@@ -131,6 +133,8 @@ class FluidSolver {
   std::vector<FluidTouches> touches;
   std::vector<Rigidbody2D*> owners;
   std::vector<Collider2D*> colliders;
+  std::vector<Transform*> transforms;  ///< the owners', read every step without going through them
+  std::vector<glm::vec2> synced;       ///< the transform's position when last pushed or pulled
   std::vector<std::uint64_t>
       colliderKey;                     ///< the collider's packed id: which of two touching keeps the touch
   std::vector<glm::vec3> cachedScale;  ///< local scale the radius was taken at
@@ -144,7 +148,8 @@ class FluidSolver {
   /// Weights, directions and densities of the current positions; the last weighing of a step also
   /// notes the pairs close enough to touch.
   void WeighPairs(bool noteClosePairs);
-  void NoteClosePairs();
+  template <bool kNoteClosePairs>
+  void SumDensities();
   void PushWithHeldParticles(const PushLimits& limits);
   [[nodiscard]] PairIndices Indices() const noexcept { return {pairA.data(), pairB.data(), pairTotal}; }
   void Relax();

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::detail {
 
 /// Pair k joins particles first[k] and second[k] (places in `positions`).
@@ -21,6 +25,13 @@ struct PairIndices {
 inline constexpr float kPairTurnSine = 0.05f;  // about 3 degrees
 inline constexpr float kPairTurnCosine = 0.99875f;
 inline constexpr float kTinyPairDistance = 1e-6f;
+
+/// Appends to out[found ...] the places from .. to - 1 of `points` that lie within sqrt(reachSquared) of
+/// `p`, in order, and returns the new count. `out` must have room for to - from more.
+/// Inline: it runs once per particle and row of cells, over a handful of candidates.
+inline std::uint32_t AppendInReach(const glm::vec2* points, glm::vec2 p, float reachSquared,
+                                   std::uint32_t from, std::uint32_t to, std::uint32_t* out,
+                                   std::uint32_t found);
 
 /// Weight 1 - distance / reach (0 out of reach) and the unit direction from first to second, turned by
 /// kPairTurnSine one way or the other as the product of the two particles' `turns` (+1 or -1) says.
@@ -39,5 +50,40 @@ struct PushLimits {
 };
 void HalfPushOfPairs(const PairIndices& pairs, const glm::vec2* pressures, const float* weights,
                      const glm::vec2* directions, const PushLimits& limits, glm::vec2* halfPushes);
+
+// Every candidate is written and the count moves on only past those in reach: a mispredicted branch per
+// candidate cost more than the test itself.
+inline std::uint32_t AppendInReach(const glm::vec2* points, glm::vec2 p, float reachSquared,
+                                   std::uint32_t from, std::uint32_t to, std::uint32_t* out,
+                                   std::uint32_t found) {
+  std::uint32_t at = from;
+#if defined(__SSE2__)
+  const __m128 x = _mm_set1_ps(p.x);
+  const __m128 y = _mm_set1_ps(p.y);
+  const __m128 reach = _mm_set1_ps(reachSquared);
+  for (; at + 4 <= to; at += 4) {
+    const __m128 low = _mm_loadu_ps(&points[at].x);
+    const __m128 high = _mm_loadu_ps(&points[at + 2].x);
+    const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)), x);
+    const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)), y);
+    const auto hits = static_cast<std::uint32_t>(
+        _mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), reach)));
+    out[found] = at;
+    found += hits & 1u;
+    out[found] = at + 1;
+    found += (hits >> 1) & 1u;
+    out[found] = at + 2;
+    found += (hits >> 2) & 1u;
+    out[found] = at + 3;
+    found += hits >> 3;
+  }
+#endif
+  for (; at < to; ++at) {
+    const glm::vec2 d = points[at] - p;
+    out[found] = at;
+    found += static_cast<std::uint32_t>(d.x * d.x + d.y * d.y < reachSquared);
+  }
+  return found;
+}
 
 }  // namespace engine::detail
