@@ -19,13 +19,14 @@ constexpr float kLocalRadius = 0.95f;
 constexpr float kRadius = kParticleScale * kLocalRadius;
 constexpr float kInnerWidth = 2.4f;
 
-class FluidSettling : public PhysicsTest {
+// A box kInnerWidth wide on a floor at 0, its walls' tops at `rim`.
+class LiquidBox : public PhysicsTest {
  protected:
-  FluidSettling() {
+  explicit LiquidBox(float rim) {
     physics->SetFluidLayer(kLiquidLayer);
     Wall("floor", {0.0f, -0.5f}, {kInnerWidth + 2.0f, 1.0f});
-    Wall("left", {-kInnerWidth * 0.5f - 0.5f, 5.0f}, {1.0f, 12.0f});
-    Wall("right", {kInnerWidth * 0.5f + 0.5f, 5.0f}, {1.0f, 12.0f});
+    Wall("left", {-kInnerWidth * 0.5f - 0.5f, (rim - 1.0f) * 0.5f}, {1.0f, rim + 1.0f});
+    Wall("right", {kInnerWidth * 0.5f + 0.5f, (rim - 1.0f) * 0.5f}, {1.0f, rim + 1.0f});
   }
 
   engine::Rigidbody2D& Particle(glm::vec2 at, glm::vec2 velocity) {
@@ -75,6 +76,18 @@ class FluidSettling : public PhysicsTest {
   std::vector<engine::Rigidbody2D*> drops;
 };
 
+class FluidSettling : public LiquidBox {
+ protected:
+  FluidSettling() : LiquidBox(11.0f) {}
+};
+
+// Walls about ten particles high: a pour of twice what it holds runs over them.
+constexpr float kLowRim = 1.2f;
+class LowLiquidBox : public LiquidBox {
+ protected:
+  LowLiquidBox() : LiquidBox(kLowRim) {}
+};
+
 TEST_F(FluidSettling, APouredStreamLevelsWithinAboutASecondAndKeepsItsVolume) {
   Pour({-0.6f, 8.0f}, 200);
   const auto spread = [this] {
@@ -94,6 +107,23 @@ TEST_F(FluidSettling, APouredStreamLevelsWithinAboutASecondAndKeepsItsVolume) {
   const std::vector<float> tops = SurfaceHeights(6);
   const float meanTop = std::accumulate(tops.begin(), tops.end(), 0.0f) / static_cast<float>(tops.size());
   EXPECT_NEAR(meanTop, packedHeight, 0.2f * packedHeight) << "the liquid keeps the volume of rigid discs";
+}
+
+TEST_F(LowLiquidBox, AnOverfilledBoxSpillsOverTheRimInsteadOfHeapingAboveIt) {
+  Pour({-0.6f, 3.0f}, 120);
+  Step(400);
+  float highest = 0.0f;
+  int inside = 0;
+  for (const engine::Rigidbody2D* body : drops) {
+    const glm::vec2 at = body->position();
+    if (at.y < 0.0f || std::abs(at.x) > kInnerWidth * 0.5f) continue;
+    ++inside;
+    highest = std::max(highest, at.y + kRadius);
+  }
+  EXPECT_GT(Escaped(), 20) << "what the box cannot hold has run over its walls";
+  EXPECT_GT(inside, 40) << "and the box stays full";
+  // Particles stack, so one row may stay above the rim; a heap like a pile of sand stands far higher.
+  EXPECT_LT(highest, kLowRim + 4.0f * kRadius) << "the top stands at most a row of particles above the rim";
 }
 
 TEST_F(FluidSettling, TheSamePourEndsInTheSamePlaces) {

@@ -466,18 +466,22 @@ void FluidSolver::FinishVelocities(float dt) {
     if (!enabled[i]) continue;
     if ((frozenAxes[i] & 1u) != 0) position[i].x = previous[i].x;
     if ((frozenAxes[i] & 2u) != 0) position[i].y = previous[i].y;
-    glm::vec2 v = (position[i] - previous[i]) * inverseDt;
-    // Slow motion inside the liquid is mostly slosh and solver noise: let it die within a second, while
-    // a stream or a splash keeps its speed.
-    if (glm::dot(v, v) < calmSquared) v *= calmKeep;
-    velocity[i] = v;
+    velocity[i] = (position[i] - previous[i]) * inverseDt;
+  }
+  // Slow motion inside the liquid is mostly slosh and solver noise: let it die within a second, while a
+  // stream or a splash keeps its speed. Not at the surface, where fewer neighbours weigh in: a top heaped
+  // above the rim flows off slowly, and calming it there would leave the heap standing.
+  const float calmDensity = tuning.calmDensityShare * restDensity;
+  orderedVelocity.resize(stepOrder.size());
+  for (std::size_t k = 0; k < stepOrder.size(); ++k) {
+    glm::vec2 v = velocity[stepOrder[k]];
+    if (glm::dot(v, v) < calmSquared && density[k].x >= calmDensity) v *= calmKeep;
+    orderedVelocity[k] = v;
   }
   // Weights of the last relaxation pass: the particles have moved a little since, which viscosity
   // does not notice.
   // Only inside the liquid: two lone drops in the air keep their own speeds until they meet.
   const float crowded = kViscousDensity * restDensity;
-  orderedVelocity.resize(stepOrder.size());
-  for (std::size_t k = 0; k < stepOrder.size(); ++k) orderedVelocity[k] = velocity[stepOrder[k]];
   // A group's later particles all come after its first in grid order, so the first one's velocity stays
   // in a register through its group: the same sums, in the same order, as pair by pair.
   const glm::vec2* const densities = density.data();

@@ -72,7 +72,8 @@ struct FluidTuning {
   float viscosity = 1.2f;           ///< share of their relative motion close neighbours even out per step
   int relaxationPasses = 2;
   float calmSpeed = 1.0f;             ///< below this speed a particle is calmed...
-  float calmDamping = 0.1f;           ///< ...losing this share of its speed per step
+  float calmDamping = 0.1f;           ///< ...losing this share of its speed per step...
+  float calmDensityShare = 0.8f;      ///< ...when its density is at least this share of rest density
   float attraction = 0.0f;            ///< how far below rest density pressure may pull, times stiffness
   float restSpacingPerRadius = 2.0f;  ///< distance between settled neighbours
   float maxPushPerRadius = 0.1f;      ///< largest push one pair gives in one pass, in particle radii
