@@ -97,21 +97,19 @@ void PhysicsWorld2D::TouchNeighbours() {
     const std::uint32_t keeper = aKeeps ? a : b;
     const std::uint32_t other = aKeeps ? b : a;
     Collider2D& otherCollider = *fluid.colliders[other];
-    if (distanceSquared >= reach * reach * kTouch * kTouch) {
-      KeepFluidTouch(keeper, otherCollider);
+    // Most close pairs already touch: they are only marked as found again, with no contact worked out.
+    detail::FluidTouches& touches = fluid.touches[keeper];
+    if (const std::uint8_t places = touches.PlacesOf(&otherCollider); places != 0) {
+      touches.seenMask |= places;
       return;
     }
+    if (distanceSquared >= reach * reach * kTouch * kTouch) return;  // near, but not touching yet
     const float distance = std::sqrt(distanceSquared);
     const glm::vec2 normal = distance > 1e-6f ? (fluid.position[keeper] - fluid.position[other]) / distance
                                               : glm::vec2(0.0f, 1.0f);
     const glm::vec2 point = fluid.position[keeper] - normal * fluid.radius[keeper];
     FluidTouchBegin(keeper, otherCollider, false, point, normal, fluid.velocity[other]);
   });
-}
-
-void PhysicsWorld2D::KeepFluidTouch(std::size_t slot, const Collider2D& other) {
-  detail::FluidTouches& touches = state->fluid.touches[slot];
-  touches.seenMask |= touches.PlacesOf(&other);
 }
 
 // A fast particle first stops where its path enters a shape, then every overlap is pushed out along

@@ -153,7 +153,6 @@ class PhysicsWorld2D final : public WorldSystem {
   void CollideFluid(float dt);
   void CollideParticle(std::size_t slot, float dt);
   void TouchNeighbours();
-  void KeepFluidTouch(std::size_t slot, const Collider2D& other);
   void FluidTouchBegin(std::size_t slot, Collider2D& other, bool trigger, glm::vec2 point, glm::vec2 normal,
                        glm::vec2 otherVelocity);
   void FluidTouchEnd(Collider2D& particle, Collider2D& other);
