@@ -15,6 +15,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/world.h"
+#include "fluid/render/blob_look.h"
 #include "fluid/render/liquid_rendering.h"
 #include "fluid/render/metaball_camera_effect.h"
 #include "fluid/render/resize_quad_effect_controller.h"
@@ -47,9 +48,9 @@ engine::Camera& AddScreenCamera(engine::World& world) {
   return main;
 }
 
-/// `particles` soft blobs in a settled block 5 units wide, two colours, on `layer`, reporting to the quad.
+/// `particles` soft blobs in a settled block 5 units wide, two colours, on `layer`, reporting to the quad;
+/// each drawn with the game's particle look.
 void AddBlobBlock(engine::World& world, engine::RenderSystem& renderer, int particles, int layer) {
-  auto blobSprite = renderer.sprites().Get("Fluid/Blob");
   engine::GameObject& holder = world.CreateObject("Blobs");
   auto& report = holder.AddComponent<ReportBlobs>();
   constexpr int kColumns = 32;
@@ -61,7 +62,7 @@ void AddBlobBlock(engine::World& world, engine::RenderSystem& renderer, int part
     object.transform().SetPosition({x, y, 0.0f});
     object.transform().SetLocalScale({0.45f, 0.45f, 1.0f});
     auto& sprite = object.AddComponent<engine::SpriteRenderer>();
-    sprite.SetSprite(blobSprite);
+    dm::ApplyBlobLook(sprite, renderer);  // drawn as the game's particles are
     sprite.SetColor(i % 2 ? glm::vec4(0.94f, 0.22f, 0.42f, 1.0f) : glm::vec4(1.0f, 0.72f, 0.16f, 1.0f));
     report.blobs.emplace_back(object.transform());
   }
@@ -104,8 +105,15 @@ void TimeLiquidDrawing(benchmark::State& state, bool drawQuad) {
     look.sampleSize = static_cast<int>(state.range(1));
     look.style = dm::LiquidStyle::Glossy;
     dm::ResizeQuadEffectController* quad = dm::BuildLiquidRendering(world, look);
-    auto* quadRenderer = quad->gameObject().GetComponent<engine::MeshRenderer>();
-    if (!drawQuad && quadRenderer) quadRenderer->SetEnabled(false);
+    if (!drawQuad) {
+      // Neither the smoothing step nor the screen quad: only what fills the effect image.
+      if (auto* quadRenderer = quad->gameObject().GetComponent<engine::MeshRenderer>())
+        quadRenderer->SetEnabled(false);
+      if (engine::GameObject* field = world.Find("LiquidCameras/2-FieldCamera/FieldQuad")) {
+        if (auto* fieldRenderer = field->GetComponent<engine::MeshRenderer>())
+          fieldRenderer->SetEnabled(false);
+      }
+    }
     TimeFrames(state, world, renderer);
     if (drawQuad) state.counters["quad_pixels"] = QuadPixels(*quad, glm::vec2(1080.0f, 1920.0f));
   }
