@@ -14,8 +14,8 @@ out vec4 fragColor;
 
 void main() {
   vec2 across = (vUv - _UvRect.xy) / (_UvRect.zw - _UvRect.xy) * 2.0 - 1.0;
-  // (1 - r^2)^1.5 follows the picture's gradient stops (1, 0.94, 0.76, 0.48, 0.18, 0 at r = 0 .. 1)
-  // within 0.04.
-  float inner = max(1.0 - dot(across, across), 0.0);
-  fragColor = vColor * (inner * sqrt(inner));
+  // (1 - r^2)(1 - 0.7 r^2) follows the picture's gradient (alpha 1, 0.94, 0.76, 0.48, 0.18, 0 at
+  // r = 0, 0.2 .. 1) within 0.02 of its rasterised alpha.
+  float squared = min(dot(across, across), 1.0);
+  fragColor = vColor * ((1.0 - squared) * (1.0 - 0.7 * squared));
 }

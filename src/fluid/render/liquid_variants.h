@@ -23,9 +23,10 @@ struct LiquidVariant {
   friend bool operator==(const LiquidVariant&, const LiquidVariant&) = default;
 };
 
-/// The build of `pass` for the values `material` holds: its "_toon" style built in unless the scene mixes
-/// styles ("useMultipleStylesPerScene") or the style is unknown; the one-spawner path while the second
-/// "_styles" entry is unused.
+/// The build of `pass` for the values `material` holds: the one-spawner path while the second "_styles"
+/// entry is unused; the style built in, that of "_toon" or, when styles are read per spawner
+/// ("useMultipleStylesPerScene"), of the one entry in use. Several entries read per spawner, or an unknown
+/// style, leave the style to run time.
 [[nodiscard]] LiquidVariant VariantFor(const engine::Material& material, LiquidVariant::Pass pass) noexcept;
 
 /// That build, compiled on first use; null when it does not build (logged by the library).
