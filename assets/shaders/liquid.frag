@@ -245,7 +245,9 @@ void main() {
   // Outside the liquid: no blend (whole blocks of such pixels cost nothing more on a software rasteriser).
   if (depth < -aaDepth) discard;
   Params params = SpawnerParams(texel.rgb);
-  fragColor = Finish(texel.rgb, texel.rgb, depth, aaDepth, params, StyleOf(params)) * vColor;
+  // Premultiplied (the quad's material blends so): fewer steps per blended pixel on a software rasteriser.
+  vec4 surface = Finish(texel.rgb, texel.rgb, depth, aaDepth, params, StyleOf(params)) * vColor;
+  fragColor = vec4(surface.rgb * surface.a, surface.a);
 }
 #else
 void main() {

@@ -91,6 +91,8 @@ void ResizeQuadEffectController::PrepareLiquidPasses() {
   if (wanted != surfaceVariant) {
     surfaceVariant = wanted;
     if (auto shader = LiquidShader(render->shaders(), wanted)) liquid->SetShader(std::move(shader));
+    // The on-screen step writes premultiplied colour; the one-pass build writes straight alpha.
+    liquid->SetBlendMode(twoSteps ? engine::BlendMode::Premultiplied : engine::BlendMode::Alpha);
     if (twoSteps) {
       LiquidVariant fieldVariant = wanted;
       fieldVariant.pass = LiquidVariant::Pass::Field;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
