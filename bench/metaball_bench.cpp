@@ -89,10 +89,11 @@ double QuadPixels(const dm::ResizeQuadEffectController& quad, glm::vec2 screen) 
 }
 
 // One frame of liquid drawing at the 1080 x 1920 reference screen, offscreen: the particles reported,
-// splatted as soft blobs into the effect image, the background image drawn, and the glossy threshold quad
-// over the particles' area (left out when `drawQuad` is false). range(0) particles in a settled block 5
-// units wide, range(1) the sample size.
-void TimeLiquidDrawing(benchmark::State& state, bool drawQuad) {
+// splatted as soft blobs into the effect image, the background image drawn when the style reads it, the
+// field step smoothing the effect image and the threshold quad over the particles' area (both left out when
+// `drawQuad` is false). range(0) particles in a settled block 5 units wide, range(1) the sample size.
+void TimeLiquidDrawing(benchmark::State& state, bool drawQuad,
+                       dm::LiquidStyle style = dm::LiquidStyle::Glossy) {
   engine::log::SetEnabled(false);
   auto window = bench_support::OpenWindowOrSkip(state);
   if (!window) return;
@@ -103,7 +104,7 @@ void TimeLiquidDrawing(benchmark::State& state, bool drawQuad) {
     AddBlobBlock(world, renderer, static_cast<int>(state.range(0)), dm::fluid::kLiquidLayer);
     dm::LiquidLook look;
     look.sampleSize = static_cast<int>(state.range(1));
-    look.style = dm::LiquidStyle::Glossy;
+    look.style = style;
     dm::ResizeQuadEffectController* quad = dm::BuildLiquidRendering(world, look);
     if (!drawQuad) {
       // Neither the smoothing step nor the screen quad: only what fills the effect image.
@@ -129,6 +130,15 @@ BENCHMARK(BM_MetaballPass)
     ->Args({300, 256})
     ->Args({3000, 128})
     ->Args({3000, 256})
+    ->Unit(benchmark::kMicrosecond);
+
+// BM_MetaballPass in each style, range(2) the style's "_toon" value: the refracting ones also draw the
+// background image.
+void BM_MetaballPassStyle(benchmark::State& state) {
+  TimeLiquidDrawing(state, true, static_cast<dm::LiquidStyle>(state.range(2)));
+}
+BENCHMARK(BM_MetaballPassStyle)
+    ->ArgsProduct({{3000}, {128, 256}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMicrosecond);
 
 // BM_MetaballPass without the liquid quad drawn: the particles reported and splatted into the effect image,
