@@ -9,7 +9,7 @@ precision mediump float;
 uniform vec4 _UvRect;  // the blob picture's uv corners: min.xy, max.xy
 
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 out vec4 fragColor;
 
 void main() {
