@@ -29,8 +29,10 @@ LiquidVariant VariantFor(const engine::Material& material, LiquidVariant::Pass p
   // With styles read per spawner, a single entry still has one style: its own.
   const bool perSpawner = material.GetFloat(kMultipleStyles) > 0.5f;
   if (perSpawner && !variant.oneSpawner) return variant;
-  const float style = std::round(perSpawner ? (styles.empty() ? -1.0f : styles[0]) : material.GetFloat(kToon));
-  if (style >= 0.0f && style < static_cast<float>(kStyleDefines.size())) variant.style = static_cast<int>(style);
+  const float style =
+      std::round(perSpawner ? (styles.empty() ? -1.0f : styles[0]) : material.GetFloat(kToon));
+  if (style >= 0.0f && style < static_cast<float>(kStyleDefines.size()))
+    variant.style = static_cast<int>(style);
   return variant;
 }
 
