@@ -15,6 +15,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/world.h"
+#include "fluid/render/blob_look.h"
 #include "fluid/render/liquid_rendering.h"
 #include "fluid/render/metaball_camera_effect.h"
 #include "fluid/render/resize_quad_effect_controller.h"
@@ -47,9 +48,9 @@ engine::Camera& AddScreenCamera(engine::World& world) {
   return main;
 }
 
-/// `particles` soft blobs in a settled block 5 units wide, two colours, on `layer`, reporting to the quad.
+/// `particles` soft blobs in a settled block 5 units wide, two colours, on `layer`, reporting to the quad;
+/// each drawn with the game's particle look.
 void AddBlobBlock(engine::World& world, engine::RenderSystem& renderer, int particles, int layer) {
-  auto blobSprite = renderer.sprites().Get("Fluid/Blob");
   engine::GameObject& holder = world.CreateObject("Blobs");
   auto& report = holder.AddComponent<ReportBlobs>();
   constexpr int kColumns = 32;
@@ -61,7 +62,7 @@ void AddBlobBlock(engine::World& world, engine::RenderSystem& renderer, int part
     object.transform().SetPosition({x, y, 0.0f});
     object.transform().SetLocalScale({0.45f, 0.45f, 1.0f});
     auto& sprite = object.AddComponent<engine::SpriteRenderer>();
-    sprite.SetSprite(blobSprite);
+    dm::ApplyBlobLook(sprite, renderer);  // drawn as the game's particles are
     sprite.SetColor(i % 2 ? glm::vec4(0.94f, 0.22f, 0.42f, 1.0f) : glm::vec4(1.0f, 0.72f, 0.16f, 1.0f));
     report.blobs.emplace_back(object.transform());
   }
@@ -88,10 +89,11 @@ double QuadPixels(const dm::ResizeQuadEffectController& quad, glm::vec2 screen) 
 }
 
 // One frame of liquid drawing at the 1080 x 1920 reference screen, offscreen: the particles reported,
-// splatted as soft blobs into the effect image, the background image drawn, and the glossy threshold quad
-// over the particles' area (left out when `drawQuad` is false). range(0) particles in a settled block 5
-// units wide, range(1) the sample size.
-void TimeLiquidDrawing(benchmark::State& state, bool drawQuad) {
+// splatted as soft blobs into the effect image, the background image drawn when the style reads it, the
+// field step smoothing the effect image and the threshold quad over the particles' area (both left out when
+// `drawQuad` is false). range(0) particles in a settled block 5 units wide, range(1) the sample size.
+void TimeLiquidDrawing(benchmark::State& state, bool drawQuad,
+                       dm::LiquidStyle style = dm::LiquidStyle::Glossy) {
   engine::log::SetEnabled(false);
   auto window = bench_support::OpenWindowOrSkip(state);
   if (!window) return;
@@ -102,10 +104,17 @@ void TimeLiquidDrawing(benchmark::State& state, bool drawQuad) {
     AddBlobBlock(world, renderer, static_cast<int>(state.range(0)), dm::fluid::kLiquidLayer);
     dm::LiquidLook look;
     look.sampleSize = static_cast<int>(state.range(1));
-    look.style = dm::LiquidStyle::Glossy;
+    look.style = style;
     dm::ResizeQuadEffectController* quad = dm::BuildLiquidRendering(world, look);
-    auto* quadRenderer = quad->gameObject().GetComponent<engine::MeshRenderer>();
-    if (!drawQuad && quadRenderer) quadRenderer->SetEnabled(false);
+    if (!drawQuad) {
+      // Neither the smoothing step nor the screen quad: only what fills the effect image.
+      if (auto* quadRenderer = quad->gameObject().GetComponent<engine::MeshRenderer>())
+        quadRenderer->SetEnabled(false);
+      if (engine::GameObject* field = world.Find("LiquidCameras/2-FieldCamera/FieldQuad")) {
+        if (auto* fieldRenderer = field->GetComponent<engine::MeshRenderer>())
+          fieldRenderer->SetEnabled(false);
+      }
+    }
     TimeFrames(state, world, renderer);
     if (drawQuad) state.counters["quad_pixels"] = QuadPixels(*quad, glm::vec2(1080.0f, 1920.0f));
   }
@@ -121,6 +130,15 @@ BENCHMARK(BM_MetaballPass)
     ->Args({300, 256})
     ->Args({3000, 128})
     ->Args({3000, 256})
+    ->Unit(benchmark::kMicrosecond);
+
+// BM_MetaballPass in each style, range(2) the style's "_toon" value: the refracting ones also draw the
+// background image.
+void BM_MetaballPassStyle(benchmark::State& state) {
+  TimeLiquidDrawing(state, true, static_cast<dm::LiquidStyle>(state.range(2)));
+}
+BENCHMARK(BM_MetaballPassStyle)
+    ->ArgsProduct({{3000}, {128, 256}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMicrosecond);
 
 // BM_MetaballPass without the liquid quad drawn: the particles reported and splatted into the effect image,

@@ -5,6 +5,16 @@
 // the outline is the edge line. Up to ten spawners are told apart by their fill colour: each texel takes the
 // parameters of the spawner whose colour is nearest its own. Offsets (gloss, distortion) are in texels of a
 // 128-wide image, so the look does not change with the sample size.
+//
+// One file, three builds (defines put in after the version line):
+// - LIQUID_FIELD_PASS: drawn into an image of the effect image's size, over the particles' area. Smooths
+//   the blobs into one field (the dear part: nine reads per texel) and writes each texel's body colour in
+//   its style and, in alpha, its distance inside the outline.
+// - LIQUID_SURFACE_PASS: drawn on screen from that field image (_FieldTex): one bilinear read per pixel gives
+//   the outline, the edge line and the body. The distance interpolates well, so the contours stay sharp.
+// - neither: both in one pass, at the resolution of the image drawn (the camera post-effect).
+// LIQUID_STYLE n builds one style (0 to 4) in; without it the style is read from "_toon", or per spawner when
+// the scene uses several. LIQUID_ONE_SPAWNER reads only the first spawner entry, the usual scene.
 precision mediump float;
 
 const int kSpawners = 10;
@@ -17,9 +27,14 @@ const float kLookTexelsPerStroke = 5.0;  // edge width in look texels per unit o
 const float kEdgeShade = 0.62;           // the edge's share of the drink's own brightness
 const float kStrokeTint = 0.15;          // how much of the stroke colour the edge takes
 const float kRingPerBlobTexel = 0.54;    // smoothing ring per look texel of blob radius (1.6 in the game)
+// The field image's alpha holds the distance inside the outline in look texels, from kDepthLow (cleared
+// texels: far outside) over kDepthSpan: room for the widest edge line at a 0.047-texel step.
+const float kDepthLow = -2.0;
+const float kDepthSpan = 12.0;
 
 uniform sampler2D _MainTex;
 uniform sampler2D _BackgroundTex;
+uniform sampler2D _FieldTex;  // the field pass's image, read by the surface pass
 uniform float _FlipTex;
 uniform float _Time;
 uniform float _toon;
@@ -142,37 +157,61 @@ float Gloss(Field field, float cutOff, float glossOffset) {
   return band * facing;
 }
 
-// The drawn surface at one pixel with the parameters of one spawner.
-vec4 Surface(Field field, vec2 uv, vec2 lookTexel, Params params) {
-  float coverage = field.coverage;
-  vec3 color = field.color;
-  float style = useMultipleStylesPerScene > 0.5 ? params.style : _toon;
-  style = floor(style + 0.5);
-  bool refracting = style == kRefracting || style == kRefractGlossy;
-  bool glossy = style == kGlossy || style == kRefractGlossy;
-  float cutOff = params.cutOff;
-  float edgeWidth = refracting ? _EdgeWidth : params.multiplier;
-  vec4 edgeColor = params.fresnel;
+// The parameters of the spawner a texel of this colour belongs to.
+Params SpawnerParams(vec3 color) {
+#ifdef LIQUID_ONE_SPAWNER
+  return ParamsOf(0);
+#else
+  // Entries are filled from the first on; per-pixel indexing into the arrays is dear on a software
+  // rasteriser, so with one entry in use it is read at a fixed index.
+  if (_styles[1] < -0.5) return ParamsOf(0);
+  return ParamsOf(NearestSpawner(color));
+#endif
+}
 
-  // Contours smoothed over about one screen pixel, so the upscaled image stays clean.
-  float aa = clamp(fwidth(coverage), 1e-4, 0.05);
-  float inside = smoothstep(cutOff - aa, cutOff + aa, coverage);
-  // The edge line is a distance in from the outline, not a band of coverage: the smoothed field rises
-  // more gently than the raw blobs, so a coverage band came out twice as wide as the stroke asks.
-  float depth = (coverage - cutOff) / max(length(field.gradient), 1e-3);  // look texels inside
-  float edgeTexels = edgeWidth * kLookTexelsPerStroke;
-  float aaDepth = clamp(fwidth(depth), 0.05, 1.0);
-  float edgeToBody = glossy ? smoothstep(0.0, edgeTexels + aaDepth, depth)
-                            : smoothstep(edgeTexels - aaDepth, edgeTexels + aaDepth, depth);
-  vec3 body = color;
-  if (refracting) {
-    body = Refracted(uv, lookTexel, field.gradient, color, params);
+float StyleOf(Params params) {
+#ifdef LIQUID_STYLE
+  return float(LIQUID_STYLE);
+#else
+  return floor((useMultipleStylesPerScene > 0.5 ? params.style : _toon) + 0.5);
+#endif
+}
+
+bool IsRefracting(float style) { return style == kRefracting || style == kRefractGlossy; }
+bool IsGlossy(float style) { return style == kGlossy || style == kRefractGlossy; }
+
+// Look texels inside the outline. The edge line is a distance in from the outline, not a band of coverage:
+// the smoothed field rises more gently than the raw blobs, so a coverage band came out twice as wide as the
+// stroke asks.
+float DepthOf(Field field, float cutOff) {
+  return (field.coverage - cutOff) / max(length(field.gradient), 1e-3);
+}
+
+// The body's colour in its style: refracted light and shade, toon bands, the glossy highlight.
+vec3 BodyOf(Field field, vec2 uv, vec2 lookTexel, Params params, float style) {
+  vec3 body = field.color;
+  if (IsRefracting(style)) {
+    body = Refracted(uv, lookTexel, field.gradient, field.color, params);
   } else if (style == kToon) {
     // The smoothed coverage rises towards the middle of the liquid, so it stands in for depth.
-    float toonDepth = coverage;
-    float band = floor(clamp((toonDepth - cutOff) / max(1.0 - cutOff, 1e-3), 0.0, 0.999) * 3.0) / 2.0;
-    body = color * mix(0.8, 1.05, band);
+    float band = floor(clamp((field.coverage - params.cutOff) / max(1.0 - params.cutOff, 1e-3), 0.0, 0.999) *
+                       3.0) / 2.0;
+    body = field.color * mix(0.8, 1.05, band);
   }
+  if (IsGlossy(style)) body = mix(body, vec3(1.0), Gloss(field, params.cutOff, params.glossOffset) * 0.7);
+  return body;
+}
+
+// The drawn surface at `depth` look texels inside the outline, both contours smoothed over `aaDepth` (about
+// one screen pixel) so the upscaled image stays clean. The edge line is shaded from `color`.
+vec4 Finish(vec3 color, vec3 body, float depth, float aaDepth, Params params, float style) {
+  bool refracting = IsRefracting(style);
+  bool glossy = IsGlossy(style);
+  float inside = smoothstep(-aaDepth, aaDepth, depth);
+  float edgeTexels = (refracting ? _EdgeWidth : params.multiplier) * kLookTexelsPerStroke;
+  float edgeToBody = glossy ? smoothstep(0.0, edgeTexels + aaDepth, depth)
+                            : smoothstep(edgeTexels - aaDepth, edgeTexels + aaDepth, depth);
+  vec4 edgeColor = params.fresnel;
   // The edge keeps the drink's own hue: a darker shade of it (a light one when glossy), tinted by the
   // stroke colour, so a brown drink never gets a blue rim.
   vec3 ownEdge = mix(color * kEdgeShade, edgeColor.rgb, kStrokeTint);
@@ -180,25 +219,47 @@ vec4 Surface(Field field, vec2 uv, vec2 lookTexel, Params params) {
   if (refracting) ownEdge = mix(ownEdge, _TintColor.rgb, 0.5 * clamp(params.multiplier * _TintColor.a, 0.0, 1.0));
   vec4 edge = vec4(glossy ? mix(ownEdge, vec3(1.0), 0.45) : ownEdge, edgeColor.a);
   vec4 surface = mix(edge, vec4(body, 1.0), edgeToBody);
-  if (glossy) {
-    float shine = Gloss(field, cutOff, params.glossOffset) * edgeToBody;
-    surface.rgb = mix(surface.rgb, vec3(1.0), shine * 0.7);
-  }
   return vec4(surface.rgb, surface.a * inside);
 }
 
+vec2 LookTexel() {
+  vec2 pixels = vec2(textureSize(_MainTex, 0));
+  return vec2(1.0) / pixels * pixels.x / 128.0;
+}
+
+#if defined(LIQUID_FIELD_PASS)
 void main() {
   vec2 uv = vec2(vUv.x, mix(vUv.y, 1.0 - vUv.y, _FlipTex));
-  vec2 texelSize = vec2(1.0) / vec2(textureSize(_MainTex, 0));
-  vec2 lookTexel = texelSize * float(textureSize(_MainTex, 0).x) / 128.0;
+  vec2 lookTexel = LookTexel();
   Field field = SmoothedField(uv, lookTexel);
-  // No liquid reaches this pixel: skip the surface and the blend (whole blocks of such pixels cost nothing
-  // more on a software rasteriser).
-  if (field.coverage < 1.0 / 255.0) discard;
-  // Entries are filled from the first on. With one spawner in use (the usual scene) its parameters are
-  // read at a fixed index: per-pixel indexing into the arrays is dear on a software rasteriser. The
-  // surface is built once, as that rasteriser runs both sides of a branch.
-  Params params = ParamsOf(0);
-  if (_styles[1] >= -0.5) params = ParamsOf(NearestSpawner(field.color));
-  fragColor = Surface(field, uv, lookTexel, params) * vColor;
+  Params params = SpawnerParams(field.color);
+  float style = StyleOf(params);
+  vec3 body = BodyOf(field, uv, lookTexel, params, style);
+  fragColor = vec4(body, clamp((DepthOf(field, params.cutOff) - kDepthLow) / kDepthSpan, 0.0, 1.0));
 }
+#elif defined(LIQUID_SURFACE_PASS)
+void main() {
+  vec4 texel = texture(_FieldTex, vUv);
+  float depth = texel.a * kDepthSpan + kDepthLow;
+  float aaDepth = clamp(fwidth(depth), 0.05, 1.0);
+  // Outside the liquid: no blend (whole blocks of such pixels cost nothing more on a software rasteriser).
+  if (depth < -aaDepth) discard;
+  Params params = SpawnerParams(texel.rgb);
+  // Premultiplied (the quad's material blends so): fewer steps per blended pixel on a software rasteriser.
+  vec4 surface = Finish(texel.rgb, texel.rgb, depth, aaDepth, params, StyleOf(params)) * vColor;
+  fragColor = vec4(surface.rgb * surface.a, surface.a);
+}
+#else
+void main() {
+  vec2 uv = vec2(vUv.x, mix(vUv.y, 1.0 - vUv.y, _FlipTex));
+  vec2 lookTexel = LookTexel();
+  Field field = SmoothedField(uv, lookTexel);
+  // No liquid reaches this pixel: skip the surface and the blend.
+  if (field.coverage < 1.0 / 255.0) discard;
+  Params params = SpawnerParams(field.color);
+  float style = StyleOf(params);
+  float depth = DepthOf(field, params.cutOff);
+  vec3 body = BodyOf(field, uv, lookTexel, params, style);
+  fragColor = Finish(field.color, body, depth, clamp(fwidth(depth), 0.05, 1.0), params, style) * vColor;
+}
+#endif

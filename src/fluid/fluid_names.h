@@ -13,6 +13,9 @@ inline constexpr int kLiquidLayer = 4;
 /// Layer of the liquid's render quad: the main camera draws it, the background camera must not, since the
 /// quad samples the very image that camera fills.
 inline constexpr int kLiquidSurfaceLayer = 6;
+/// Layer of the quad that smooths the effect image into the liquid's field image: only the field camera
+/// draws it.
+inline constexpr int kLiquidFieldLayer = 7;
 /// Sorting order of the liquid's render quad in the main camera.
 inline constexpr int kLiquidSortingOrder = 31;
 /// Name of the child that carries a particle's glow.

@@ -13,6 +13,7 @@
 #include "engine/scene/world.h"
 #include "fluid/fluid_names.h"
 #include "fluid/metaball_particle_class.h"
+#include "fluid/render/blob_look.h"
 
 namespace dm {
 namespace {
@@ -25,8 +26,7 @@ void BuildParticle(engine::GameObject& root) {
   root.SetLayer(fluid::kLiquidLayer);
   auto& renderer = root.AddComponent<engine::SpriteRenderer>();
   // Without a render system (headless tests) the particle simply is not drawn.
-  if (engine::RenderSystem* render = root.world().render())
-    renderer.SetSprite(render->sprites().Get(kBlobSprite));
+  if (engine::RenderSystem* render = root.world().render()) ApplyBlobLook(renderer, *render);
   root.AddComponent<engine::Rigidbody2D>();
   root.AddComponent<engine::CircleCollider2D>().SetRadius(kParticleColliderRadius);
   // The blob's soft profile across the ribbon gives the trail the same soft edge as the particles.

@@ -99,16 +99,48 @@ const Material::Parameter* Material::Find(ShaderProperty id, Kind kind) const no
   return at != parameters.end() && at->id == id && at->kind == kind ? &*at : nullptr;
 }
 
+void Material::SetShader(std::shared_ptr<const Shader> shader) {
+  materialShader = std::move(shader);
+  for (Parameter& parameter : parameters) {
+    if (parameter.kind == Kind::FloatArray) {
+      parameter.floats.resize(std::max(parameter.setCount, ShaderLength(parameter.id)), 0.0f);
+    } else if (parameter.kind == Kind::ColorArray) {
+      parameter.colors.resize(std::max(parameter.setCount, ShaderLength(parameter.id)), glm::vec4(0.0f));
+    }
+  }
+  ++valueRevision;
+}
+
+void Material::CopyValuesFrom(const Material& source) {
+  if (&source == this) return;
+  for (const Parameter& from : source.parameters) {
+    Parameter& to = Slot(from.id, from.kind);
+    to.setCount = from.setCount;
+    to.texture = from.texture;
+    // Only the entries the caller gave travel; the padding follows this material's shader.
+    const std::size_t length = std::max(from.setCount, ShaderLength(from.id));
+    to.floats.assign(from.floats.begin(), from.floats.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                    from.setCount, from.floats.size())));
+    to.colors.assign(from.colors.begin(), from.colors.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                    from.setCount, from.colors.size())));
+    if (from.kind == Kind::FloatArray) to.floats.resize(length, 0.0f);
+    if (from.kind == Kind::ColorArray) to.colors.resize(length, glm::vec4(0.0f));
+  }
+  ++valueRevision;
+}
+
 void Material::SetFloat(ShaderProperty id, float value) {
   Parameter& slot = Slot(id, Kind::Float);
   slot.floats.assign(1, value);
   slot.setCount = 1;
+  ++valueRevision;
 }
 
 void Material::SetColor(ShaderProperty id, const glm::vec4& value) {
   Parameter& slot = Slot(id, Kind::Color);
   slot.colors.assign(1, value);
   slot.setCount = 1;
+  ++valueRevision;
 }
 
 void Material::SetFloatArray(ShaderProperty id, std::span<const float> values) {
@@ -116,6 +148,7 @@ void Material::SetFloatArray(ShaderProperty id, std::span<const float> values) {
   slot.floats.assign(values.begin(), values.end());
   slot.floats.resize(std::max(values.size(), ShaderLength(id)), 0.0f);
   slot.setCount = values.size();
+  ++valueRevision;
 }
 
 void Material::SetColorArray(ShaderProperty id, std::span<const glm::vec4> values) {
@@ -123,10 +156,12 @@ void Material::SetColorArray(ShaderProperty id, std::span<const glm::vec4> value
   slot.colors.assign(values.begin(), values.end());
   slot.colors.resize(std::max(values.size(), ShaderLength(id)), glm::vec4(0.0f));
   slot.setCount = values.size();
+  ++valueRevision;
 }
 
 void Material::SetTexture(ShaderProperty id, std::shared_ptr<const Texture2D> texture) {
   Slot(id, Kind::Texture).texture = std::move(texture);
+  ++valueRevision;
 }
 
 float Material::GetFloat(ShaderProperty id) const noexcept {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -58,6 +59,14 @@ class Material {
   [[nodiscard]] const Texture2D* mainTexture() const noexcept { return GetTexture(kMainTexture); }
 
   [[nodiscard]] const std::shared_ptr<const Shader>& shader() const noexcept { return materialShader; }
+  /// Draws with `shader` from now on (a variant of the same look, say), keeping every value set; arrays are
+  /// padded to the new shader's lengths. Null draws with the pipeline's sprite shader.
+  void SetShader(std::shared_ptr<const Shader> shader);
+  /// Takes every value `source` holds, textures included; its shader, name and blend mode stay its own.
+  /// Allocates only for properties this material has never held.
+  void CopyValuesFrom(const Material& source);
+  /// Goes up with every value set, so a copy can tell that it is out of date.
+  [[nodiscard]] std::uint64_t revision() const noexcept { return valueRevision; }
   [[nodiscard]] const std::string& name() const noexcept { return materialName; }
   [[nodiscard]] BlendMode blendMode() const noexcept { return blend; }
   void SetBlendMode(BlendMode mode) noexcept { blend = mode; }
@@ -86,6 +95,7 @@ class Material {
   std::string materialName;
   BlendMode blend = BlendMode::Alpha;
   std::vector<Parameter> parameters;  // sorted by id
+  std::uint64_t valueRevision = 0;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/render/camera_image_effect.h"
 #include "engine/render/geometry_source.h"
 #include "engine/render/gl_window.h"
+#include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
@@ -88,6 +89,15 @@ Camera* RenderSystem::MainCamera() const noexcept {
     if (camera->gameObject().CompareTag(Camera::kMainCameraTag) && earlier) tagged = camera;
   }
   return tagged;
+}
+
+std::shared_ptr<Material> RenderSystem::SharedMaterial(std::string_view shaderName) {
+  for (const std::shared_ptr<Material>& material : sharedMaterials) {
+    if (material->name() == shaderName) return material;
+  }
+  std::shared_ptr<Shader> shader = shaderLibrary.Get(shaderName);
+  if (!shader) return nullptr;
+  return sharedMaterials.emplace_back(std::make_shared<Material>(std::move(shader), std::string(shaderName)));
 }
 
 void RenderSystem::BeginFrame() {

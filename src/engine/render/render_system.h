@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -15,6 +16,7 @@
 namespace engine {
 
 class Camera;
+class Material;
 class RenderTexture;
 class GeometrySource;
 class GlWindow;
@@ -60,6 +62,10 @@ class RenderSystem final : public WorldSystem {
   [[nodiscard]] std::size_t SourceCount() const noexcept { return sources.size(); }
   [[nodiscard]] std::size_t CameraCount() const noexcept { return cameras.size(); }
 
+  /// The one material over shader `shaderName` that every caller shares, so what it draws batches
+  /// together; made on first use, null when the shader does not build. Set it up once, not per caller.
+  [[nodiscard]] std::shared_ptr<Material> SharedMaterial(std::string_view shaderName);
+
   [[nodiscard]] SpriteRegistry& sprites() noexcept { return spriteRegistry; }
   [[nodiscard]] ShaderLibrary& shaders() noexcept { return shaderLibrary; }
   [[nodiscard]] GlWindow& window() const noexcept { return targetWindow; }
@@ -83,8 +89,9 @@ class RenderSystem final : public WorldSystem {
   SpriteBatch batch;
   std::vector<GeometrySource*> sources;
   std::vector<Camera*> cameras;
-  std::vector<Camera*> cameraOrder;  // scratch, reused each frame
-  std::vector<DrawItem> drawItems;   // scratch, reused each camera
+  std::vector<Camera*> cameraOrder;                        // scratch, reused each frame
+  std::vector<DrawItem> drawItems;                         // scratch, reused each camera
+  std::vector<std::shared_ptr<Material>> sharedMaterials;  // named by their shaders
   std::uint64_t nextSerial = 1;
   glm::ivec2 screenSize{0};
   RenderStats stats;

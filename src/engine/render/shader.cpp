@@ -114,7 +114,27 @@ std::shared_ptr<Shader> Shader::Compile(std::string name, std::string_view verte
   return shader;
 }
 
-std::shared_ptr<Shader> Shader::Load(const std::filesystem::path& folder, std::string_view name) {
+std::string Shader::WithDefines(std::string_view source, std::span<const std::string_view> defines) {
+  std::string lines;
+  for (const std::string_view define : defines) {
+    lines += "#define ";
+    lines += define;
+    lines += '\n';
+  }
+  std::size_t insertAt = 0;
+  if (const std::size_t version = source.find("#version"); version != std::string_view::npos) {
+    const std::size_t lineEnd = source.find('\n', version);
+    insertAt = lineEnd == std::string_view::npos ? source.size() : lineEnd + 1;
+  }
+  std::string result(source.substr(0, insertAt));
+  if (!result.empty() && result.back() != '\n') result += '\n';
+  result += lines;
+  result += source.substr(insertAt);
+  return result;
+}
+
+std::shared_ptr<Shader> Shader::Load(const std::filesystem::path& folder, std::string_view name,
+                                     std::span<const std::string_view> defines) {
   const std::string fragmentFile = std::string(name) + ".frag";
   std::string vertexFile = std::string(name) + ".vert";
   if (!std::filesystem::exists(folder / vertexFile)) vertexFile = kSharedVertexStage;
@@ -125,7 +145,15 @@ std::shared_ptr<Shader> Shader::Load(const std::filesystem::path& folder, std::s
                !fragmentSource ? fragmentFile : vertexFile, folder.string());
     return nullptr;
   }
-  return Compile(std::string(name), *vertexSource, *fragmentSource, vertexFile, fragmentFile);
+  if (defines.empty())
+    return Compile(std::string(name), *vertexSource, *fragmentSource, vertexFile, fragmentFile);
+  std::string variantName(name);
+  for (const std::string_view define : defines) {
+    variantName += ' ';
+    variantName += define;
+  }
+  return Compile(std::move(variantName), WithDefines(*vertexSource, defines),
+                 WithDefines(*fragmentSource, defines), vertexFile, fragmentFile);
 }
 
 Shader::Shader(PassKey /*key*/, std::string name, gl::Program linked)
@@ -175,10 +203,18 @@ void Shader::Use() const noexcept {
 ShaderLibrary::ShaderLibrary(std::filesystem::path folder) : shaderFolder(std::move(folder)) {}
 
 std::shared_ptr<Shader> ShaderLibrary::Get(std::string_view name) {
+  return Get(name, {});
+}
+
+std::shared_ptr<Shader> ShaderLibrary::Get(std::string_view name, std::span<const std::string_view> defines) {
   for (const Entry& entry : entries) {
-    if (entry.name == name) return entry.shader;
+    if (entry.name == name &&
+        std::equal(entry.defines.begin(), entry.defines.end(), defines.begin(), defines.end())) {
+      return entry.shader;
+    }
   }
-  entries.push_back({std::string(name), Shader::Load(shaderFolder, name)});
+  entries.push_back({std::string(name), std::vector<std::string>(defines.begin(), defines.end()),
+                     Shader::Load(shaderFolder, name, defines)});
   return entries.back().shader;
 }
 

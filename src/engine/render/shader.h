@@ -54,8 +54,14 @@ class Shader {
                                                        std::string_view vertexFile = "vertex",
                                                        std::string_view fragmentFile = "fragment");
   /// Loads <folder>/<name>.frag with <name>.vert, or with the shared sprite.vert when the shader has none.
+  /// Each entry of `defines` ("NAME" or "NAME VALUE") becomes a `#define` line of both stages.
   [[nodiscard]] static std::shared_ptr<Shader> Load(const std::filesystem::path& folder,
-                                                    std::string_view name);
+                                                    std::string_view name,
+                                                    std::span<const std::string_view> defines = {});
+  /// `source` with a `#define` line per entry of `defines` right after its `#version` line (at the top
+  /// when it has none), so one file can be built into variants.
+  [[nodiscard]] static std::string WithDefines(std::string_view source,
+                                               std::span<const std::string_view> defines);
 
   Shader(PassKey key, std::string name, gl::Program program);
   Shader(const Shader&) = delete;
@@ -103,11 +109,15 @@ class ShaderLibrary {
 
   /// The shader `name` (files <name>.frag and optionally <name>.vert), or null when it does not build.
   [[nodiscard]] std::shared_ptr<Shader> Get(std::string_view name);
+  /// The variant of `name` built with `defines` (see Shader::Load), compiled once per distinct list;
+  /// an empty list is the plain shader. Looking one up compares texts: keep the result, do not ask per frame.
+  [[nodiscard]] std::shared_ptr<Shader> Get(std::string_view name, std::span<const std::string_view> defines);
   [[nodiscard]] const std::filesystem::path& folder() const noexcept { return shaderFolder; }
 
  private:
   struct Entry {
     std::string name;
+    std::vector<std::string> defines;
     std::shared_ptr<Shader> shader;  // null when it failed
   };
   std::filesystem::path shaderFolder;

@@ -81,16 +81,21 @@ ResizeQuadEffectController* BuildLiquidRendering(engine::World& world, const Liq
     engine::log::Error("fluid", "liquid rendering needs a render system and a main camera; add them first");
     return nullptr;
   }
-  main->SetCullingMask(main->cullingMask() & ~(1u << fluid::kLiquidLayer));
+  constexpr std::uint32_t kFieldLayer = 1u << fluid::kLiquidFieldLayer;
+  main->SetCullingMask(main->cullingMask() & ~((1u << fluid::kLiquidLayer) | kFieldLayer));
 
   engine::GameObject& rig = world.CreateObject("LiquidCameras");
   auto& follow = rig.AddComponent<FollowMainCamera>();
   engine::Camera& background = AddLiquidCamera(world, "0-BGCamera", rig.transform(), main->depth() - 2.0f);
-  constexpr std::uint32_t kLiquidLayers = (1u << fluid::kLiquidLayer) | (1u << fluid::kLiquidSurfaceLayer);
+  constexpr std::uint32_t kLiquidLayers =
+      (1u << fluid::kLiquidLayer) | (1u << fluid::kLiquidSurfaceLayer) | kFieldLayer;
   background.SetCullingMask(look.backgroundMask & main->cullingMask() & ~kLiquidLayers);
   background.SetBackgroundColor(main->backgroundColor());
   engine::Camera& effect = AddLiquidCamera(world, "1-EffectCamera", rig.transform(), main->depth() - 1.0f);
   effect.SetCullingMask(1u << fluid::kLiquidLayer);
+  // Smooths the effect image into the field image, between the effect camera and the main camera.
+  engine::Camera& field = AddLiquidCamera(world, "2-FieldCamera", rig.transform(), main->depth() - 0.5f);
+  field.SetCullingMask(kFieldLayer);
   follow.Follow();
 
   auto material = std::make_shared<engine::Material>(render->shaders().Get("liquid"), "Liquid");
@@ -100,6 +105,13 @@ ResizeQuadEffectController* BuildLiquidRendering(engine::World& world, const Liq
   auto& quadRenderer = quadObject.AddComponent<engine::MeshRenderer>();
   quadRenderer.SetMaterial(std::move(material));
   quadRenderer.SetSortingOrder(look.sortingOrder);
+  auto fieldMaterial = std::make_shared<engine::Material>(render->shaders().Get("liquid"), "LiquidField");
+  // The field image holds values, not a picture to blend over: over its cleared texels this writes them as
+  // they are.
+  fieldMaterial->SetBlendMode(engine::BlendMode::Premultiplied);
+  engine::GameObject& fieldObject = world.CreateObject("FieldQuad", &field.transform());
+  fieldObject.SetLayer(fluid::kLiquidFieldLayer);
+  fieldObject.AddComponent<engine::MeshRenderer>().SetMaterial(std::move(fieldMaterial));
   auto& quad = quadObject.AddComponent<ResizeQuadEffectController>();
   quad.sampleSize = look.sampleSize;
   return &quad;

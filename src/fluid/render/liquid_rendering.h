@@ -45,8 +45,9 @@ struct LiquidLook {
 
 /// Builds the liquid cameras under a "LiquidCameras" object that follows the main camera:
 /// "0-BGCamera" (background image), "1-EffectCamera" (layer 4 into the effect image) and its child
-/// "EffectQuad" (mesh renderer with the liquid material and the ResizeQuadEffectController). The main
-/// camera stops drawing layer 4. Needs a main camera; returns the quad, or null (one log line) without one.
+/// "EffectQuad" (mesh renderer with the liquid material and the ResizeQuadEffectController), and
+/// "2-FieldCamera" with its child "FieldQuad" (the smoothing step, layer 7). The main camera stops drawing
+/// layers 4 and 7. Needs a main camera; returns the quad, or null (one log line) without one.
 ResizeQuadEffectController* BuildLiquidRendering(engine::World& world, const LiquidLook& look);
 
 /// Writes `look` into the liquid material as one spawner entry plus the scalar values.

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/material.h"
+#include "engine/render/render_system.h"
 #include "engine/render/shader.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr std::string_view kBackgroundCameraName = "0-BGCamera";
+constexpr std::string_view kFieldCameraName = "2-FieldCamera";
+constexpr std::string_view kFieldQuadName = "FieldQuad";
 constexpr glm::vec3 kQuadPosition{0.0f, 0.0f, 10.0f};
 constexpr std::array<std::uint32_t, 6> kQuadIndices{0, 1, 2, 2, 3, 0};
 constexpr engine::ShaderProperty kBlobTexels = engine::Shader::PropertyId("_BlobTexels");
@@ -54,8 +57,61 @@ void ResizeQuadEffectController::DrawBackgroundOnlyWhenRead() {
 // After every Update, so the quad is fitted to this frame's reports (the falling stream's leading edge
 // included), then the bounds start afresh for the next frame.
 void ResizeQuadEffectController::LateUpdate() {
-  if (ResizeQuadEffectController* current = instance.Get()) current->RebuildMesh();
+  if (ResizeQuadEffectController* current = instance.Get()) {
+    current->RebuildMesh();
+    current->PrepareLiquidPasses();
+  }
   resetMinMax();
+}
+
+void ResizeQuadEffectController::FindFieldQuad() {
+  fieldView.Reset();
+  fieldRenderer.Reset();
+  const engine::Transform* parent = transform().parent();
+  engine::Transform* rig = parent ? parent->parent() : nullptr;
+  engine::Transform* fieldCamera = rig ? rig->Find(kFieldCameraName) : nullptr;
+  if (!fieldCamera) return;
+  fieldView = fieldCamera->gameObject().GetComponent<engine::Camera>();
+  if (engine::Transform* fieldQuad = fieldCamera->Find(kFieldQuadName)) {
+    fieldRenderer = fieldQuad->gameObject().GetComponent<engine::MeshRenderer>();
+  }
+}
+
+// Runs after the spawners' values of this frame are in the liquid material and the mesh is fitted. A new
+// build is looked up only when the look asks for another; the values are copied only when they changed.
+void ResizeQuadEffectController::PrepareLiquidPasses() {
+  engine::Material* liquid = liquidMaterial().get();
+  engine::RenderSystem* render = world().render();
+  if (!liquid || !render) return;
+  engine::MeshRenderer* field = fieldRenderer.Get();
+  engine::Material* fieldLook = field ? field->materialHandle().get() : nullptr;
+  const bool twoSteps = fieldLook && fieldImage && fieldView;
+  const LiquidVariant wanted =
+      VariantFor(*liquid, twoSteps ? LiquidVariant::Pass::Surface : LiquidVariant::Pass::OnePass);
+  if (wanted != surfaceVariant) {
+    surfaceVariant = wanted;
+    if (auto shader = LiquidShader(render->shaders(), wanted)) liquid->SetShader(std::move(shader));
+    // The on-screen step writes premultiplied colour; the one-pass build writes straight alpha.
+    liquid->SetBlendMode(twoSteps ? engine::BlendMode::Premultiplied : engine::BlendMode::Alpha);
+    if (twoSteps) {
+      LiquidVariant fieldVariant = wanted;
+      fieldVariant.pass = LiquidVariant::Pass::Field;
+      if (auto shader = LiquidShader(render->shaders(), fieldVariant))
+        fieldLook->SetShader(std::move(shader));
+    }
+  }
+  if (engine::Camera* fieldCamera = fieldView.Get(); fieldCamera && fieldCamera->enabled() != twoSteps) {
+    fieldCamera->SetEnabled(twoSteps);
+  }
+  if (!twoSteps) return;
+  if (liquid->revision() != copiedRevision) {
+    fieldLook->CopyValuesFrom(*liquid);
+    copiedRevision = liquid->revision();
+  }
+  // The same quad over the same view: the field is made exactly where the screen quad reads it.
+  field->transform().SetPosition(kQuadPosition);
+  field->transform().SetLocalScale(glm::vec3(1.0f));
+  if (field->mesh() != mesh) field->SetMesh(mesh);
 }
 
 void ResizeQuadEffectController::OnDestroy() {
@@ -141,6 +197,14 @@ void ResizeQuadEffectController::RebuildRenderTexturesAll() {
     background->SetTargetTexture(backgroundImage);
     if (material && backgroundImage) material->SetTexture(kBackgroundTexId, backgroundImage->texture());
   }
+  FindFieldQuad();
+  fieldImage.reset();
+  if (engine::Camera* field = fieldView.Get()) {
+    fieldImage = engine::RenderTexture::Create(width, height, "LiquidField");
+    field->SetTargetTexture(fieldImage);
+    if (material && fieldImage) material->SetTexture(kFieldTexId, fieldImage->texture());
+  }
+  surfaceVariant.style = -2;  // the images changed: choose the builds again
   effectImage = engine::RenderTexture::Create(width, height, "LiquidEffect");
   if (engine::Camera* effect = effectCamera ? effectCamera->GetComponent<engine::Camera>() : nullptr) {
     effect->SetTargetTexture(effectImage);

@@ -14,6 +14,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/object.h"
+#include "fluid/render/liquid_variants.h"
 
 namespace dm {
 
@@ -21,6 +22,11 @@ namespace dm {
 /// and background images, hands them to its material, and each frame fits a screen quad around the
 /// particles that reported since the last frame, plus one report radius, inside the view.
 /// Needs a MeshRenderer on the same object; the liquid material is that renderer's material.
+/// With a field camera ("2-FieldCamera" beside the effect camera, its child "FieldQuad" carrying a
+/// MeshRenderer) the liquid is drawn in two steps: the field quad smooths the effect image into the field
+/// image at the effect image's size, and the screen quad reads that image once per pixel. Each frame the
+/// quad picks the shader builds the material's values need (style, one spawner or several) and hands
+/// those values on to the field quad's material. Without a field camera the screen quad does both steps.
 class ResizeQuadEffectController : public engine::Component {
  public:
   /// x, y, z, w: min x, min y, max x, max y in world units.
@@ -31,6 +37,7 @@ class ResizeQuadEffectController : public engine::Component {
   static constexpr engine::ShaderProperty kBackgroundTexId = engine::Shader::PropertyId("_BackgroundTex");
   static constexpr engine::ShaderProperty kFlipTexId = engine::Shader::PropertyId("_FlipTex");
   static constexpr engine::ShaderProperty kToonId = engine::Shader::PropertyId("_toon");
+  static constexpr engine::ShaderProperty kFieldTexId = engine::Shader::PropertyId("_FieldTex");
 
   bool FlipTexture = false;                      ///< flip the effect image (only on a player that needs it)
   int sorting = 0;                               ///< kept for templates; the renderer's order is what counts
@@ -86,6 +93,10 @@ class ResizeQuadEffectController : public engine::Component {
   [[nodiscard]] const std::shared_ptr<engine::RenderTexture>& effectTexture() const noexcept {
     return effectImage;
   }
+  /// The field image the field quad draws, null without a field camera.
+  [[nodiscard]] const std::shared_ptr<engine::RenderTexture>& fieldTexture() const noexcept {
+    return fieldImage;
+  }
   /// The background image, null without a background camera.
   [[nodiscard]] const std::shared_ptr<engine::RenderTexture>& backgroundTexture() const noexcept {
     return backgroundImage;
@@ -101,11 +112,18 @@ class ResizeQuadEffectController : public engine::Component {
   void RefreshView();
   [[nodiscard]] engine::MeshRenderer* QuadRenderer();
   void DrawBackgroundOnlyWhenRead();
+  void FindFieldQuad();
+  void PrepareLiquidPasses();
 
   inline static engine::Ref<ResizeQuadEffectController> instance;    // weak: clears itself when destroyed
   inline static const engine::World* searchedWithoutQuad = nullptr;  // the world last searched for a quad
   std::shared_ptr<engine::RenderTexture> effectImage;
   std::shared_ptr<engine::RenderTexture> backgroundImage;
+  std::shared_ptr<engine::RenderTexture> fieldImage;
+  engine::Ref<engine::Camera> fieldView;            // the field camera's camera, while there is one
+  engine::Ref<engine::MeshRenderer> fieldRenderer;  // the field quad's renderer
+  LiquidVariant surfaceVariant{LiquidVariant::Pass::OnePass, -2, false};  // -2: none chosen yet
+  std::uint64_t copiedRevision = ~std::uint64_t{0};  // the liquid material's values the field quad holds
   engine::Ref<engine::MeshRenderer> meshFilter;
   engine::Ref<engine::Camera> backgroundView;  // the background camera's camera, while there is one
   bool reportedBadSampleSize = false;

@@ -1,0 +1,35 @@
+#include "fluid/render/blob_look.h"
+
+#include <string_view>
+
+#include "engine/render/material.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace dm {
+namespace {
+
+constexpr std::string_view kBlobSprite = "Fluid/Blob";
+constexpr std::string_view kBlobShader = "blob";
+constexpr engine::ShaderProperty kUvRect = engine::Shader::PropertyId("_UvRect");
+
+}  // namespace
+
+std::shared_ptr<engine::Material> BlobMaterial(engine::RenderSystem& render) {
+  std::shared_ptr<engine::Material> material = render.SharedMaterial(kBlobShader);
+  if (!material) return nullptr;
+  material->SetBlendMode(engine::BlendMode::Premultiplied);
+  // The falloff is computed over the picture's own corners, wherever it sits in its texture.
+  if (const auto blob = render.sprites().Get(kBlobSprite)) {
+    material->SetColor(kUvRect, glm::vec4(blob->UvMin(), blob->UvMax()));
+  }
+  return material;
+}
+
+void ApplyBlobLook(engine::SpriteRenderer& renderer, engine::RenderSystem& render) {
+  renderer.SetSprite(render.sprites().Get(kBlobSprite));
+  renderer.SetMaterial(BlobMaterial(render));
+}
+
+}  // namespace dm
