@@ -482,28 +482,57 @@ void FluidSolver::FinishVelocities(float dt) {
   // does not notice.
   // Only inside the liquid: two lone drops in the air keep their own speeds until they meet.
   const float crowded = kViscousDensity * restDensity;
-  // A group's later particles all come after its first in grid order, so the first one's velocity stays
-  // in a register through its group: the same sums, in the same order, as pair by pair.
   const glm::vec2* const densities = density.data();
   glm::vec2* const velocities = orderedVelocity.data();
   const std::uint32_t* const partners = pairB.data();
   const float* const weights = pairW.data();
   const float viscosity = tuning.viscosity;
-  ForEachGroup([&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
-    if (densities[a].x < crowded) return;
+  // Neighbours share their relative motion: approach and parting alike, so ripples die out. Written as a
+  // blend, a particle's new velocity waits on one multiply and one add of its last.
+  const auto shareOf = [&](std::uint32_t at, std::uint32_t b) {
+    return std::min(0.5f, weights[at] * viscosity) * static_cast<float>(densities[b].x >= crowded) * 0.5f;
+  };
+  const auto blend = [](glm::vec2& mine, glm::vec2 theirs, float share) {
+    const glm::vec2 shared = theirs * (1.0f - share) + mine * share;
+    mine = mine * (1.0f - share) + theirs * share;
+    return shared;
+  };
+  // A group's first particle keeps its velocity in a register through the group, and two groups half the
+  // liquid apart go through their pairs side by side, so the two chains of waits overlap. A pair of the
+  // first group may reach the second group's particle: that one is then updated in its register.
+  const auto groups = static_cast<std::uint32_t>(stepOrder.size());
+  const std::uint32_t half = (groups + 1) / 2;
+  const std::uint32_t* const starts = groupStart.data();
+  for (std::uint32_t a = 0; a < half; ++a) {
+    const std::uint32_t c = a + half;
+    const bool withC = c < groups;
+    std::uint32_t atA = starts[a];
+    const std::uint32_t endA = densities[a].x >= crowded ? starts[a + 1] : atA;
+    std::uint32_t atC = withC ? starts[c] : 0;
+    const std::uint32_t endC = withC && densities[c].x >= crowded ? starts[c + 1] : atC;
     glm::vec2 velocityA = velocities[a];
-    for (std::uint32_t at = from; at < to; ++at) {
+    glm::vec2 velocityC = withC ? velocities[c] : glm::vec2(0.0f);
+    const auto stepA = [&](std::uint32_t at) {
       const std::uint32_t b = partners[at];
-      const float inLiquid = static_cast<float>(densities[b].x >= crowded);
-      // Neighbours share their relative motion: approach and parting alike, so ripples die out. Written
-      // as a blend, a's new velocity waits on one multiply and one add of its last.
-      const float share = std::min(0.5f, weights[at] * viscosity) * inLiquid * 0.5f;
-      const glm::vec2 velocityB = velocities[b];
-      velocities[b] = velocityB * (1.0f - share) + velocityA * share;
-      velocityA = velocityA * (1.0f - share) + velocityB * share;
+      if (b == c) {
+        velocityC = blend(velocityA, velocityC, shareOf(at, b));
+      } else {
+        velocities[b] = blend(velocityA, velocities[b], shareOf(at, b));
+      }
+    };
+    const auto stepC = [&](std::uint32_t at) {
+      const std::uint32_t b = partners[at];
+      velocities[b] = blend(velocityC, velocities[b], shareOf(at, b));
+    };
+    for (; atA < endA && atC < endC; ++atA, ++atC) {
+      stepA(atA);
+      stepC(atC);
     }
+    for (; atA < endA; ++atA) stepA(atA);
+    for (; atC < endC; ++atC) stepC(atC);
     velocities[a] = velocityA;
-  });
+    if (withC) velocities[c] = velocityC;
+  }
   for (std::size_t k = 0; k < stepOrder.size(); ++k) velocity[stepOrder[k]] = orderedVelocity[k];
 }
 
