@@ -12,7 +12,6 @@ constexpr std::size_t kMinCells = 4096;
 constexpr std::size_t kCellsPerParticle = 16;
 // Cells across one reach: smaller cells bring fewer candidates out of reach into the pair search.
 constexpr int kCellsPerReach = 1;
-constexpr float kTinyDistance = 1e-6f;
 constexpr std::size_t kPairsPerParticle = 12;  // a squeezed crowd; settled liquid has about seven
 // Candidates one particle tests in one run of cells: a pair search writes each candidate before it
 // knows whether it is in reach, so the pair list keeps this much room past its last pair.
@@ -29,7 +28,7 @@ float LatticeDensity(float spacing, float smoothing, float nearShare) {
     for (int column = -reach; column <= reach; ++column) {
       const glm::vec2 at(static_cast<float>(column) * spacing + shift, static_cast<float>(row) * rowHeight);
       const float distance = glm::length(at);
-      if (distance < kTinyDistance || distance >= smoothing) continue;
+      if (distance < kTinyPairDistance || distance >= smoothing) continue;
       const float w = 1.0f - distance / smoothing;
       sum += w * w + nearShare * w * w * w * w;
     }
@@ -361,10 +360,7 @@ void FluidSolver::PushWithHeldParticles(const PushLimits& limits) {
       const std::uint32_t b = partners[at];
       const float w = weights[at];
       const glm::vec2 pressures = pressureA + pressureOf[b];
-      const float pressure = std::max(limits.attraction, pressures.x);
-      const float nearPressure = w > limits.restWeight ? pressures.y : 0.0f;
-      const float push = std::min(pressure * w + nearPressure * w * w, limits.maxPush);
-      const glm::vec2 shift = directions[at] * push;
+      const glm::vec2 shift = directions[at] * PairPush(pressures, w, limits);
       const float mobileB = mobility[b];
       shiftA -= shift * (mobileA * (1.0f - 0.5f * mobileB));
       displacements[b] += shift * (mobileB * (1.0f - 0.5f * mobileA));

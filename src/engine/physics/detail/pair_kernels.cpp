@@ -22,15 +22,6 @@ inline void WeighOne(glm::vec2 d, float turn, float inverseReach, float& weight,
   direction = {along.x * kPairTurnCosine - along.y * sine, along.x * sine + along.y * kPairTurnCosine};
 }
 
-inline glm::vec2 HalfPushOne(glm::vec2 pressures, float w, glm::vec2 direction, const PushLimits& limits) {
-  const float pressure = std::max(limits.attraction, pressures.x);
-  // Neighbours farther apart than they settle do not push: two lone drops never drive each other off.
-  const float nearPressure = w > limits.restWeight ? pressures.y : 0.0f;
-  // Capped, so a crowd (a stream squeezed at the spout) spreads over several steps instead of exploding.
-  const float push = std::min(pressure * w + nearPressure * w * w, limits.maxPush);
-  return direction * (0.5f * push);
-}
-
 #if defined(__SSE2__)
 // Two positions from `points` side by side: x0 y0 x1 y1.
 inline __m128 LoadTwo(const glm::vec2* points, std::uint32_t i0, std::uint32_t i1) {
@@ -136,7 +127,7 @@ void HalfPushOfPairs(const PairIndices& pairs, const glm::vec2* pressures, const
 #endif
   for (; k < pairs.count; ++k) {
     const glm::vec2 sum = pressures[pairs.first[k]] + pressures[pairs.second[k]];
-    halfPushes[k] = HalfPushOne(sum, weights[k], directions[k], limits);
+    halfPushes[k] = directions[k] * (0.5f * PairPush(sum, weights[k], limits));
   }
 }
 

@@ -3,6 +3,7 @@
 // The fluid's per-pair arithmetic, pair by pair with nothing carried from one pair to the next, four
 // pairs at a time where the processor has vector registers. The sums per particle stay with the solver.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -48,6 +49,16 @@ struct PushLimits {
   float restWeight = 0.0f;
   float maxPush = 0.0f;
 };
+
+/// The whole push of one pair of weight `w`, from the sum of its particles' pressures, before it is
+/// shared out between them.
+inline float PairPush(glm::vec2 pressures, float w, const PushLimits& limits) noexcept {
+  const float pressure = std::max(limits.attraction, pressures.x);
+  // Neighbours farther apart than they settle do not push: two lone drops never drive each other off.
+  const float nearPressure = w > limits.restWeight ? pressures.y : 0.0f;
+  // Capped, so a crowd (a stream squeezed at the spout) spreads over several steps instead of exploding.
+  return std::min(pressure * w + nearPressure * w * w, limits.maxPush);
+}
 void HalfPushOfPairs(const PairIndices& pairs, const glm::vec2* pressures, const float* weights,
                      const glm::vec2* directions, const PushLimits& limits, glm::vec2* halfPushes);
 
