@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "engine/core/log_capture.h"
@@ -10,7 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
 #include "render_fixture.h"
-#include "support/temp_folder.h"
+#include "test_shader_folder.h"
 
 namespace {
 using engine::Shader;
@@ -38,14 +36,10 @@ class MaterialTest : public render_test::RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     if (IsSkipped()) return;
-    std::filesystem::copy_file(std::filesystem::path(DM_ASSETS_DIR) / "shaders" / "sprite.vert",
-                               folder / "sprite.vert");
-    Write("palette.frag", kPaletteShader);
-    Write("broken.frag",
-          "#version 330 core\nout vec4 fragColor;\nvoid main() { fragColor = undefinedThing; }\n");
+    folder.Write("palette.frag", kPaletteShader);
+    folder.Write("broken.frag",
+                 "#version 330 core\nout vec4 fragColor;\nvoid main() { fragColor = undefinedThing; }\n");
   }
-
-  void Write(const char* file, const char* text) const { std::ofstream(folder / file) << text; }
 
   /// A 4 x 4 target whose camera shows x and y in [-1, 1]: pixel column c covers x in [-1 + c/2, -0.5 + c/2].
   std::shared_ptr<engine::RenderTexture> SmallTarget() {
@@ -54,7 +48,7 @@ class MaterialTest : public render_test::RenderTest {
     return target;
   }
 
-  dm::test::TempFolder folder;
+  render_test::TestShaderFolder folder;
 };
 
 TEST_F(MaterialTest, ThresholdShaderCutsCoverageIntoEdgeAndBody) {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,7 +8,7 @@
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
 #include "render_fixture.h"
-#include "support/temp_folder.h"
+#include "test_shader_folder.h"
 
 namespace {
 using engine::Shader;
@@ -61,9 +59,7 @@ class ShaderVariantTest : public render_test::RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     if (IsSkipped()) return;
-    std::filesystem::copy_file(std::filesystem::path(DM_ASSETS_DIR) / "shaders" / "sprite.vert",
-                               folder / "sprite.vert");
-    std::ofstream(folder / "pick.frag") << kPickShader;
+    folder.Write("pick.frag", kPickShader);
     target = engine::RenderTexture::Create(4, 4);
     AddCamera(target);
   }
@@ -76,7 +72,7 @@ class ShaderVariantTest : public render_test::RenderTest {
   }
 
   static constexpr std::array<glm::vec4, 2> kPair{glm::vec4(1, 0, 0, 1), glm::vec4(0, 0, 1, 1)};
-  dm::test::TempFolder folder;
+  render_test::TestShaderFolder folder;
   std::shared_ptr<engine::RenderTexture> target;
   engine::SpriteRenderer* sprite = nullptr;
 };
