@@ -173,6 +173,8 @@ void PhysicsWorld2D::RemoveFluidBody(Rigidbody2D& rb) {
 void PhysicsWorld2D::SetFluidSimulated(Rigidbody2D& rb, bool simulated) {
   detail::FluidSolver& fluid = state->fluid;
   const std::size_t slot = rb.fluidSlot;
+  // Queries before the next step must find the particle where it now is, or no longer find it.
+  fluid.InvalidateGrid();
   if (simulated) {
     const glm::vec2 at = FluidPositionOf(rb.transform());
     fluid.position[slot] = at;

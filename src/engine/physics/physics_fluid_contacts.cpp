@@ -252,13 +252,14 @@ int PhysicsWorld2D::OverlapFluid(glm::vec2 point, float radius, const ContactFil
   state->fluid.RebuildGridIfStale();
   const detail::FluidSolver& fluid = state->fluid;
   if (fluid.Count() == 0) return found;
+  if (static_cast<std::size_t>(found) >= results.size()) return found;
   fluid.ForEachInBox(point - glm::vec2(radius), point + glm::vec2(radius), [&](std::size_t slot) {
-    if (static_cast<std::size_t>(found) >= results.size()) return;
-    if (!filter.Accepts(false, fluid.layer[slot])) return;
+    if (!filter.Accepts(false, fluid.layer[slot])) return true;
     const float reach = radius + fluid.radius[slot];
     const glm::vec2 d = fluid.position[slot] - point;
-    if (glm::dot(d, d) >= reach * reach) return;
+    if (glm::dot(d, d) >= reach * reach) return true;
     results[static_cast<std::size_t>(found++)] = fluid.colliders[slot];
+    return static_cast<std::size_t>(found) < results.size();
   });
   return found;
 }

@@ -46,13 +46,13 @@ int PhysicsWorld2D::OverlapFluidWith(const detail::FluidSolver& fluid, const b2F
   b2Transform particleAt;
   fluid.ForEachInBox(ToGlm(box.lowerBound), ToGlm(box.upperBound), [&](std::size_t slot) {
     Collider2D* particle = fluid.colliders[slot];
-    if (static_cast<std::size_t>(found) >= results.size() || particle->queryStamp == stamp) return;
-    if (!filter.Accepts(false, fluid.layer[slot])) return;
+    if (particle->queryStamp == stamp || !filter.Accepts(false, fluid.layer[slot])) return true;
     circle.m_radius = fluid.radius[slot];
     particleAt.Set(ToB2(fluid.position[slot]), 0.0f);
-    if (!b2TestOverlap(&circle, 0, fixture.GetShape(), 0, particleAt, at)) return;
+    if (!b2TestOverlap(&circle, 0, fixture.GetShape(), 0, particleAt, at)) return true;
     particle->queryStamp = stamp;
     results[static_cast<std::size_t>(found++)] = particle;
+    return static_cast<std::size_t>(found) < results.size();
   });
   return found;
 }

@@ -177,5 +177,31 @@ TEST_F(FluidSettling, AFarDropChangesNeitherTheLiquidNorWhatQueriesFind) {
   EXPECT_EQ(inBox, 29) << "every particle left in the box, seen before the next step";
 }
 
+// A small result buffer ends the scan early: it must hold the same first particles a larger one
+// starts with. And a particle switched off between steps is no longer found, while one switched on
+// again somewhere else is found there, before the next step.
+TEST_F(FluidSettling, QueriesBetweenStepsFindWhatIsSimulatedWhereItIs) {
+  Pour({-0.6f, 8.0f}, 60);
+  Step(60);
+  const std::uint32_t liquid = engine::LayerBit(kLiquidLayer);
+  std::array<engine::Collider2D*, 128> all{};
+  const int inBox = physics->OverlapCircle({0.0f, 0.5f}, 3.0f, liquid, all);
+  ASSERT_EQ(inBox, 60);
+  std::array<engine::Collider2D*, 4> firstFour{};
+  ASSERT_EQ(physics->OverlapCircle({0.0f, 0.5f}, 3.0f, liquid, firstFour), 4);
+  EXPECT_TRUE(std::equal(firstFour.begin(), firstFour.end(), all.begin()));
+
+  engine::Rigidbody2D& leaving = *drops.front();
+  const glm::vec2 was = leaving.position();
+  leaving.SetSimulated(false);
+  EXPECT_EQ(physics->OverlapCircle(was, 0.01f, liquid, all), 0) << "switched off, yet still found";
+  EXPECT_EQ(physics->OverlapCircle({0.0f, 0.5f}, 3.0f, liquid, all), 59);
+  const glm::vec2 away{20.0f, 20.0f};
+  leaving.transform().SetPosition({away, 0.0f});
+  leaving.SetSimulated(true);
+  ASSERT_EQ(physics->OverlapCircle(away, 0.01f, liquid, all), 1) << "switched on there, yet not found";
+  EXPECT_EQ(all[0], leaving.gameObject().GetComponent<engine::Collider2D>());
+}
+
 }  // namespace
 }  // namespace physics_test

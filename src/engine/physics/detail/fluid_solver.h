@@ -114,8 +114,9 @@ class FluidSolver {
   /// must leave room for the last pass's moves below tuning.closeScale.
   template <class Visit>
   void ForEachPairWithin(float scale, const Visit& visit) const;
-  /// Calls `visit(slot)` for every enabled particle whose circle overlaps the box [lo, hi]; sees nothing
-  /// unless the grid is fresh (RebuildGridIfStale).
+  /// Calls `visit(slot)` for every enabled particle whose circle overlaps the box [lo, hi], in grid order,
+  /// until a visit returns false (a full result buffer); sees nothing unless the grid is fresh
+  /// (RebuildGridIfStale).
   template <class Visit>
   void ForEachInBox(glm::vec2 lo, glm::vec2 hi, const Visit& visit) const;
 
@@ -240,11 +241,16 @@ void FluidSolver::ForEachInBox(glm::vec2 lo, glm::vec2 hi, const Visit& visit) c
   for (int row = y0; row <= y1; ++row) {
     const std::uint32_t end = RowStart(row, x1 + 1);
     for (std::uint32_t at = RowStart(row, x0); at < end; ++at) {
+      // The grid's copy of the positions lies in scan order: most candidates are turned away without
+      // reaching the particle's own arrays.
+      const glm::vec2 p = sortedPosition[at];
+      if (p.x + maxRadius < lo.x || p.x - maxRadius > hi.x || p.y + maxRadius < lo.y ||
+          p.y - maxRadius > hi.y)
+        continue;
       const std::uint32_t slot = sorted[at];
-      const glm::vec2 p = position[slot];
       const float r = radius[slot];
       if (p.x + r < lo.x || p.x - r > hi.x || p.y + r < lo.y || p.y - r > hi.y) continue;
-      visit(static_cast<std::size_t>(slot));
+      if (!visit(static_cast<std::size_t>(slot))) return;
     }
   }
 }
