@@ -2,6 +2,8 @@
 // fluid layer with one circle each) and the same circles as raw Box2D bodies. per_particle_step is the
 // figure to compare; it should stay flat from 100 to 10,000 particles for the solver. pairs_per_particle
 // says how much of a change in it is the pile squeezing harder rather than the solver doing worse.
+// The particles raise no events from touching each other, as the game's do while nobody listens to them;
+// BM_LiquidBoxStepSolverTouchEvents times the same box with those touches kept.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -47,7 +49,7 @@ void Report(benchmark::State& state, int particles, double heightSum) {
   state.counters["mean_y"] = heightSum / particles;
 }
 
-void BM_LiquidBoxStepSolver(benchmark::State& state) {
+void TimeLiquidBox(benchmark::State& state, bool neighbourTouchEvents) {
   const int count = static_cast<int>(state.range(0));
   const Box box(count);
   auto world = std::make_unique<engine::World>();
@@ -67,7 +69,9 @@ void BM_LiquidBoxStepSolver(benchmark::State& state) {
     object.transform().SetLocalPosition({at, 0.0f});
     object.transform().SetLocalScale({kParticleScale, kParticleScale, 1.0f});
     bodies.push_back(&object.AddComponent<engine::Rigidbody2D>());
-    object.AddComponent<engine::CircleCollider2D>().SetRadius(kLocalRadius);
+    auto& circle = object.AddComponent<engine::CircleCollider2D>();
+    circle.SetRadius(kLocalRadius);
+    circle.SetNeighbourTouchEvents(neighbourTouchEvents);
   }
   for (int i = 0; i < kSettleSteps; ++i) {
     physics.FixedStep(kStep);
@@ -90,6 +94,14 @@ void BM_LiquidBoxStepSolver(benchmark::State& state) {
   world.reset();
 }
 
+void BM_LiquidBoxStepSolver(benchmark::State& state) {
+  TimeLiquidBox(state, false);
+}
+
+void BM_LiquidBoxStepSolverTouchEvents(benchmark::State& state) {
+  TimeLiquidBox(state, true);
+}
+
 void BM_LiquidBoxStepRawBox2D(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const Box box(count);
@@ -109,6 +121,12 @@ bool RegisterLiquidBoxBenchmarks() {
         ->Arg(count)
         ->Iterations(TimedSteps(count))
         ->Unit(benchmark::kMicrosecond);
+    if (count >= 3000) {
+      benchmark::RegisterBenchmark("BM_LiquidBoxStepSolverTouchEvents", BM_LiquidBoxStepSolverTouchEvents)
+          ->Arg(count)
+          ->Iterations(TimedSteps(count))
+          ->Unit(benchmark::kMicrosecond);
+    }
     benchmark::RegisterBenchmark("BM_LiquidBoxStepRawBox2D", BM_LiquidBoxStepRawBox2D)
         ->Arg(count)
         ->Iterations(TimedSteps(count))

@@ -126,6 +126,7 @@ void MetaballParticleClass::Update() {
     ShrinkStep();
   }
   LimitVelocity();
+  FollowCollisionListeners();
   if (BlendingColor) BlendColor();
   const Fluxon_Spawner* spawner = SpawnerParent.Get();
   // Shape-filling particles never age.
@@ -190,6 +191,17 @@ void MetaballParticleClass::LimitVelocity() {
   limited.x = std::min(std::max(limited.x, Velocity_Limiter_X.x), Velocity_Limiter_X.y);
   limited.y = std::min(std::max(limited.y, Velocity_Limiter_Y.x), Velocity_Limiter_Y.y);
   if (limited != velocity) rigidbody->SetVelocity(limited);
+}
+
+// A particle touches several neighbours every step; keeping those touches costs the liquid a tenth of
+// its step, for events that reach nobody unless the spawner's collision event has a listener. Contacts
+// with anything else (the cup, triggers, toppings) are reported either way.
+void MetaballParticleClass::FollowCollisionListeners() {
+  engine::CircleCollider2D* collider = circle.Get();
+  if (!collider) return;
+  const Fluxon_Spawner* spawner = SpawnerParent.Get();
+  const bool heard = spawner && spawner->OnCollisionEnterList.ListenerCount() > 0;
+  if (collider->neighbourTouchEvents() != heard) collider->SetNeighbourTouchEvents(heard);
 }
 
 void MetaballParticleClass::BlendColor() {

@@ -87,6 +87,8 @@ class MetaballParticleClass final : public engine::Component {
   void ReportRenderBounds();
   void ShrinkStep();
   void LimitVelocity();
+  /// Touches with other particles raise events only while the spawner's collision event has listeners.
+  void FollowCollisionListeners();
   void BlendColor();
   void BlendWith(engine::Collider2D& neighbour, bool& stop);
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "fluid_fixture.h"
@@ -173,6 +174,29 @@ TEST_F(MetaballParticle, ContactIsForwardedToTheSpawnersCollisionEvent) {
   ASSERT_FALSE(touches.empty());
   EXPECT_EQ(touches.front().first, &particle.gameObject());
   EXPECT_EQ(touches.front().second, "floor");
+}
+
+// Touches between particles reach the spawner's event while it has a listener; without one the liquid
+// keeps no record of them (contacts with anything else are forwarded either way: see above).
+TEST_F(MetaballParticle, NeighbourTouchesAreKeptWhileTheCollisionEventHasAListener) {
+  Box("floor", {0.0f, -0.5f}, {1.2f, 1.0f});
+  Box("left", {-1.1f, 1.0f}, {1.0f, 3.0f});
+  Box("right", {1.1f, 1.0f}, {1.0f, 3.0f});
+  Fluxon_Spawner& spawner = MakeSpawner({0.0f, 2.0f});
+  spawner.SimulateSpawnWater();
+  RunFrames(60);
+  const auto* firstCircle = spawner.ParticleAt(0)->gameObject().GetComponent<engine::CircleCollider2D>();
+  ASSERT_NE(firstCircle, nullptr);
+  EXPECT_FALSE(firstCircle->neighbourTouchEvents()) << "nobody listens";
+
+  int withParticles = 0;
+  spawner.OnCollisionEnterList.AddListener(spawner, [&](engine::GameObject*, engine::GameObject* other) {
+    if (other->GetComponent<MetaballParticleClass>()) ++withParticles;
+  });
+  RunFrames(60);
+  spawner.StopSimulateSpawnWater();
+  EXPECT_TRUE(firstCircle->neighbourTouchEvents());
+  EXPECT_GT(withParticles, 0) << "particles poured onto others touch them";
 }
 
 }  // namespace

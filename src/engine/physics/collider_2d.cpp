@@ -47,6 +47,12 @@ void Collider2D::SetOffset(glm::vec2 value) {
   ShapeChanged();
 }
 
+void Collider2D::SetNeighbourTouchEvents(bool value) {
+  if (neighbourEvents == value) return;
+  neighbourEvents = value;
+  if (physics && fluid && body) physics->RefreshFluidParticle(*body);
+}
+
 void Collider2D::SetDensity(float value) {
   if (!(value >= 0.0f)) {
     log::Warn(detail::kPhysicsLog, "density {} on '{}' ignored: it must be 0 or more", value,

@@ -43,6 +43,11 @@ class Collider2D : public Component {
 
   /// The body this collider moves with; null when it is static or takes no part in the simulation.
   [[nodiscard]] Rigidbody2D* attachedRigidbody() const noexcept { return body; }
+  /// Whether touching another liquid particle raises collision events; on by default. Two liquid particles
+  /// that both have it off touch without events, and the liquid keeps no record of that touch. Contacts
+  /// with every other collider are not affected.
+  [[nodiscard]] bool neighbourTouchEvents() const noexcept { return neighbourEvents; }
+  void SetNeighbourTouchEvents(bool value);
   /// Whether the shape takes part in contacts and queries now.
   [[nodiscard]] bool IsSimulated() const noexcept;
 
@@ -90,6 +95,7 @@ class Collider2D : public Component {
   std::uintptr_t ancestrySignature = 0;  // parent chain when last fitted, to notice re-parenting
   bool attached = false;
   bool fluid = false;  // the circle of a body the liquid solver simulates: no fixtures
+  bool neighbourEvents = true;
   int fluidTouches = 0;  // particles touching this shape now
   bool warnedNoPhysics = false;
   bool warnedBadShape = false;

@@ -129,6 +129,7 @@ void PhysicsWorld2D::MoveToFluid(Rigidbody2D& rb) {
   def.velocity = moving;
   def.layer = collider.cachedLayer;
   def.enabled = rb.isSimulated;
+  def.neighbourEvents = collider.neighbourTouchEvents();
   rb.fluidSlot = state->fluid.Add(def);
   rb.syncedPose = {at, rb.syncedPose.z};
   RefreshFluidParticle(rb);
@@ -203,6 +204,7 @@ void PhysicsWorld2D::RefreshFluidParticle(Rigidbody2D& rb) {
   fluid.drag[slot] = rb.linearDrag;
   fluid.frozenAxes[slot] = FrozenAxesOf(rb.frozen);
   fluid.layer[slot] = static_cast<std::uint8_t>(circle.cachedLayer);
+  fluid.neighbourEvents[slot] = circle.neighbourTouchEvents() ? 1 : 0;
 }
 
 // Moved transforms teleport their particles; a changed scale refits the radius. Both passes read the

@@ -55,6 +55,7 @@ void FluidSolver::Reserve(std::size_t count) {
   room(layer);
   room(frozenAxes);
   room(enabled);
+  room(neighbourEvents);
   room(touches);
   room(owners);
   room(colliders);
@@ -73,6 +74,7 @@ void FluidSolver::Reserve(std::size_t count) {
   room(orderedRadius);
   room(orderedMobility);
   room(orderedTurn);
+  room(orderedEvents);
   room(density);
   room(displacement);
   groupStart.reserve(std::max(groupStart.capacity(), count + 1));
@@ -102,6 +104,7 @@ std::size_t FluidSolver::Add(const FluidParticleDef& def) {
   layer.push_back(static_cast<std::uint8_t>(def.layer));
   frozenAxes.push_back(def.frozenAxes);
   enabled.push_back(def.enabled ? 1 : 0);
+  neighbourEvents.push_back(def.neighbourEvents ? 1 : 0);
   touches.emplace_back();
   owners.push_back(def.owner);
   colliders.push_back(def.collider);
@@ -133,6 +136,7 @@ Rigidbody2D* FluidSolver::Remove(std::size_t slot) {
   moveLast(layer);
   moveLast(frozenAxes);
   moveLast(enabled);
+  moveLast(neighbourEvents);
   moveLast(touches);
   moveLast(owners);
   moveLast(colliders);
@@ -220,7 +224,9 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
   orderedRadius.resize(count);
   orderedMobility.resize(count);
   orderedTurn.resize(count);
+  orderedEvents.resize(count);
   anyHeld = false;
+  std::uint8_t eventsSeen = 0;
   for (std::size_t k = 0; k < count; ++k) {
     const std::uint32_t slot = sorted[k];
     orderedRadius[k] = radius[slot];
@@ -228,7 +234,10 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
     anyHeld = anyHeld || held;
     orderedMobility[k] = held ? 0.0f : 1.0f;
     orderedTurn[k] = (slot & 1u) != 0 ? 1.0f : -1.0f;
+    orderedEvents[k] = neighbourEvents[slot];
+    eventsSeen |= neighbourEvents[slot];
   }
+  anyNeighbourEvents = eventsSeen != 0;
   density.resize(count);
   displacement.assign(count, glm::vec2(0.0f));
   groupStart.resize(count + 1);
@@ -299,7 +308,9 @@ void FluidSolver::WeighPairs(bool noteClosePairs) {
   WeighPairGeometry(Indices(), orderedPosition.data(), orderedTurn.data(), 1.0f / smoothing, pairW.data(),
                     pairDirection.data());
   std::fill(density.begin(), density.end(), glm::vec2(0.0f));
-  if (noteClosePairs) {
+  closeTotal = 0;
+  // Close pairs are noted only for touches someone hears of.
+  if (noteClosePairs && anyNeighbourEvents) {
     SumDensities<true>();
   } else {
     SumDensities<false>();
@@ -317,6 +328,7 @@ void FluidSolver::SumDensities() {
   const std::uint32_t* const partners = pairB.data();
   const float* const weights = pairW.data();
   const float* const radii = orderedRadius.data();
+  const std::uint8_t* const events = orderedEvents.data();
   glm::vec2* const densities = density.data();
   std::uint32_t* const closeFirst = closeA.data();
   std::uint32_t* const closeIndex = closePair.data();
@@ -325,6 +337,7 @@ void FluidSolver::SumDensities() {
   ForEachGroup([&](std::uint32_t a, std::uint32_t from, std::uint32_t to) {
     glm::vec2 own(0.0f);
     const float radiusA = radii[a];
+    const std::uint8_t eventsA = events[a];
     for (std::uint32_t k = from; k < to; ++k) {
       const std::uint32_t b = partners[k];
       const float w = weights[k];
@@ -335,7 +348,8 @@ void FluidSolver::SumDensities() {
       if constexpr (kNoteClosePairs) {
         closeFirst[close] = a;
         closeIndex[close] = k;
-        close += static_cast<std::uint32_t>(1.0f - w < (radiusA + radii[b]) * closeShare);
+        close += static_cast<std::uint32_t>(1.0f - w < (radiusA + radii[b]) * closeShare) &
+                 static_cast<std::uint32_t>(eventsA | events[b]);
       }
     }
     densities[a] += own;

@@ -62,6 +62,7 @@ struct FluidParticleDef {
   int layer = 0;
   std::uint8_t frozenAxes = 0;  ///< bit 0: x, bit 1: y
   bool enabled = true;
+  bool neighbourEvents = true;  ///< touches with other particles raise events
 };
 
 /// Tunables of the fluid; rest spacing is one particle diameter, so a cup holds as many as rigid circles.
@@ -110,8 +111,9 @@ class FluidSolver {
   void RebuildGridIfStale();
 
   /// Calls `visit(a, b, distanceSquared)` for every pair found in the last step whose two circles, grown
-  /// by `scale`, overlap where the relaxation left them (before the collisions that follow it). `scale`
-  /// must leave room for the last pass's moves below tuning.closeScale.
+  /// by `scale`, overlap where the relaxation left them (before the collisions that follow it), and of
+  /// which at least one particle wants events from its touches. `scale` must leave room for the last
+  /// pass's moves below tuning.closeScale.
   template <class Visit>
   void ForEachPairWithin(float scale, const Visit& visit) const;
   /// Calls `visit(slot)` for every enabled particle whose circle overlaps the box [lo, hi], in grid order,
@@ -132,6 +134,7 @@ class FluidSolver {
   std::vector<std::uint8_t> layer;
   std::vector<std::uint8_t> frozenAxes;
   std::vector<std::uint8_t> enabled;
+  std::vector<std::uint8_t> neighbourEvents;  ///< 1: touches with other particles raise events
   std::vector<FluidTouches> touches;
   std::vector<Rigidbody2D*> owners;
   std::vector<Collider2D*> colliders;
@@ -201,9 +204,11 @@ class FluidSolver {
   std::vector<glm::vec2> orderedPosition;
   std::vector<glm::vec2> orderedVelocity;
   std::vector<float> orderedRadius;
-  std::vector<float> orderedMobility;  // 0 for a particle held on both axes, else 1
-  std::vector<float> orderedTurn;      // +1 or -1 by the slot's parity: the sign of a pair's small turn
-  std::vector<glm::vec2> density;      // density and near density of each particle, in grid order
+  std::vector<float> orderedMobility;       // 0 for a particle held on both axes, else 1
+  std::vector<float> orderedTurn;           // +1 or -1 by the slot's parity: the sign of a pair's small turn
+  std::vector<std::uint8_t> orderedEvents;  // neighbourEvents in grid order
+  bool anyNeighbourEvents = false;          // some particle of the step wants events from its touches
+  std::vector<glm::vec2> density;           // density and near density of each particle, in grid order
   std::vector<glm::vec2> displacement;
   float restDensity = 1.0f;
   float smoothing = 0.4f;
