@@ -77,6 +77,10 @@ TEST(PairKernels, CandidatesInReachAreAppendedInOrderForEveryRunLength) {
   const PairCloud cloud;
   const glm::vec2 centre = cloud.points[2];
   constexpr float kReachSquared = 0.25f * 0.25f;
+  using engine::detail::kRunOverhang;
+  // Past the cloud, points in reach: a run must not take what lies beyond its end.
+  std::vector<glm::vec2> points = cloud.points;
+  points.insert(points.end(), kRunOverhang, centre);
   for (std::uint32_t from = 0; from < 3; ++from) {
     for (auto to = from; to <= cloud.points.size(); ++to) {
       std::vector<std::uint32_t> expected{77};
@@ -84,12 +88,19 @@ TEST(PairKernels, CandidatesInReachAreAppendedInOrderForEveryRunLength) {
         const glm::vec2 d = cloud.points[at] - centre;
         if (glm::dot(d, d) < kReachSquared) expected.push_back(at);
       }
-      std::vector<std::uint32_t> out(1 + to - from + 1, 0);
+      const std::size_t room = 1 + to - from + kRunOverhang;
+      std::vector<std::uint32_t> out(room, 0);
+      std::vector<std::uint32_t> owners(room, 0);
       out[0] = 77;  // an earlier find is kept
-      const std::uint32_t found =
-          engine::detail::AppendInReach(cloud.points.data(), centre, kReachSquared, from, to, out.data(), 1);
+      owners[0] = 5;
+      const std::uint32_t found = engine::detail::AppendInReach(points.data(), centre, kReachSquared, from,
+                                                                to, 9, owners.data(), out.data(), 1);
       out.resize(found);
+      owners.resize(found);
       EXPECT_EQ(out, expected) << "run " << from << " to " << to;
+      std::vector<std::uint32_t> expectedOwners(found, 9);
+      if (found > 0) expectedOwners[0] = 5;
+      EXPECT_EQ(owners, expectedOwners) << "run " << from << " to " << to;
     }
   }
 }

@@ -66,7 +66,7 @@ void FluidSolver::Reserve(std::size_t count) {
   room(cachedParent);
   room(cellOfParticle);
   room(sorted);
-  room(sortedPosition);
+  sortedPosition.reserve(std::max(sortedPosition.capacity(), count + kRunOverhang));
   room(sortedLayer);
   room(stepOrder);
   room(orderedPosition);
@@ -170,7 +170,7 @@ void FluidSolver::BuildGrid() {
     ++placed;
   }
   sorted.resize(placed);
-  sortedPosition.resize(placed);
+  sortedPosition.resize(placed + kRunOverhang);  // the pair search reads a little past a run
   sortedLayer.resize(placed);
   gridValid = true;
   if (placed == 0) {
@@ -220,7 +220,7 @@ void FluidSolver::RebuildGridIfStale() {
 void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
   const std::size_t count = sorted.size();
   stepOrder.assign(sorted.begin(), sorted.end());
-  orderedPosition.assign(sortedPosition.begin(), sortedPosition.end());
+  orderedPosition.assign(sortedPosition.begin(), sortedPosition.begin() + static_cast<std::ptrdiff_t>(count));
   orderedRadius.resize(count);
   orderedMobility.resize(count);
   orderedTurn.resize(count);
@@ -257,24 +257,23 @@ void FluidSolver::FindPairs(std::span<const std::uint32_t> layerMasks) {
                                     [firstLayer](std::uint8_t at) { return at == firstLayer; });
   const auto meet = [&](std::uint32_t own, glm::vec2 p, std::uint32_t mask, std::uint32_t from,
                         std::uint32_t to) {
-    if (found + (to - from) > pairB.size()) {
+    if (found + (to - from) + kRunOverhang > pairB.size()) {
       const std::size_t room = std::max<std::size_t>(pairB.size() * 2, found + (to - from) + kCandidateRoom);
       pairA.resize(room);
       pairB.resize(room);
       firsts = pairA.data();
       partners = pairB.data();
     }
-    const std::uint32_t start = found;
     if (oneLayer) {
-      found = AppendInReach(positions, p, reachSquared, from, to, partners, found);
+      found = AppendInReach(positions, p, reachSquared, from, to, own, firsts, partners, found);
     } else {
       for (std::uint32_t at = from; at < to; ++at) {
         const glm::vec2 d = positions[at] - p;
+        firsts[found] = own;
         partners[found] = at;
         found += static_cast<std::uint32_t>(glm::dot(d, d) < reachSquared) & (mask >> layers[at]);
       }
     }
-    std::fill(firsts + start, firsts + found, own);
   };
   for (int row = 0; row < gridHeight; ++row) {
     const int rowsAbove = std::min(kCellsPerReach, gridHeight - 1 - row);

@@ -27,12 +27,16 @@ inline constexpr float kPairTurnSine = 0.05f;  // about 3 degrees
 inline constexpr float kPairTurnCosine = 0.99875f;
 inline constexpr float kTinyPairDistance = 1e-6f;
 
+/// Candidates a run reads and writes past its end: a run goes four at a time to its last candidate.
+inline constexpr std::uint32_t kRunOverhang = 3;
+
 /// Appends to out[found ...] the places from .. to - 1 of `points` that lie within sqrt(reachSquared) of
-/// `p`, in order, and returns the new count. `out` must have room for to - from more.
-/// Inline: it runs once per particle and row of cells, over a handful of candidates.
+/// `p`, in order, writing `own` at the same places of `owners`, and returns the new count. `points` must
+/// be readable for kRunOverhang places past `to`; `out` and `owners` must have room for to - from +
+/// kRunOverhang more. Inline: it runs once per particle and row of cells, over a handful of candidates.
 inline std::uint32_t AppendInReach(const glm::vec2* points, glm::vec2 p, float reachSquared,
-                                   std::uint32_t from, std::uint32_t to, std::uint32_t* out,
-                                   std::uint32_t found);
+                                   std::uint32_t from, std::uint32_t to, std::uint32_t own,
+                                   std::uint32_t* owners, std::uint32_t* out, std::uint32_t found);
 
 /// Weight 1 - distance / reach (0 out of reach) and the unit direction from first to second, turned by
 /// kPairTurnSine one way or the other as the product of the two particles' `turns` (+1 or -1) says.
@@ -65,20 +69,25 @@ void HalfPushOfPairs(const PairIndices& pairs, const glm::vec2* pressures, const
 // Every candidate is written and the count moves on only past those in reach: a mispredicted branch per
 // candidate cost more than the test itself.
 inline std::uint32_t AppendInReach(const glm::vec2* points, glm::vec2 p, float reachSquared,
-                                   std::uint32_t from, std::uint32_t to, std::uint32_t* out,
-                                   std::uint32_t found) {
-  std::uint32_t at = from;
+                                   std::uint32_t from, std::uint32_t to, std::uint32_t own,
+                                   std::uint32_t* owners, std::uint32_t* out, std::uint32_t found) {
 #if defined(__SSE2__)
   const __m128 x = _mm_set1_ps(p.x);
   const __m128 y = _mm_set1_ps(p.y);
   const __m128 reach = _mm_set1_ps(reachSquared);
-  for (; at + 4 <= to; at += 4) {
+  const __m128i owner = _mm_set1_epi32(static_cast<int>(own));
+  // The last group of four reaches past the run: its extra candidates are masked off, so no run ends in
+  // a loop of one to three whose length the processor guesses wrong.
+  for (std::uint32_t at = from; at < to; at += 4) {
     const __m128 low = _mm_loadu_ps(&points[at].x);
     const __m128 high = _mm_loadu_ps(&points[at + 2].x);
     const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)), x);
     const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)), y);
-    const auto hits = static_cast<std::uint32_t>(
-        _mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), reach)));
+    const std::uint32_t inRun = (1u << std::min(to - at, 4u)) - 1u;
+    const auto hits = static_cast<std::uint32_t>(_mm_movemask_ps(
+                          _mm_cmplt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), reach))) &
+                      inRun;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(owners + found), owner);
     out[found] = at;
     found += hits & 1u;
     out[found] = at + 1;
@@ -88,12 +97,14 @@ inline std::uint32_t AppendInReach(const glm::vec2* points, glm::vec2 p, float r
     out[found] = at + 3;
     found += hits >> 3;
   }
-#endif
-  for (; at < to; ++at) {
+#else
+  for (std::uint32_t at = from; at < to; ++at) {
     const glm::vec2 d = points[at] - p;
+    owners[found] = own;
     out[found] = at;
     found += static_cast<std::uint32_t>(d.x * d.x + d.y * d.y < reachSquared);
   }
+#endif
   return found;
 }
 
