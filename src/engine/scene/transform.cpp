@@ -12,6 +12,19 @@
 namespace engine {
 namespace {
 
+// Where the chain of `parent` and its ancestors moves a point, when none of them turns or scales (a pool's
+// holder, a scene's folder objects): then a world position is a sum, with no matrix built or inverted.
+// The sum is the one the matrices give, bit for bit: they add the same offsets in the same order.
+bool OnlyMoves(const Transform* parent, glm::vec3& offset) noexcept {
+  glm::vec3 sum(0.0f);
+  for (const Transform* at = parent; at; at = at->parent()) {
+    if (at->localEulerAngles() != glm::vec3(0.0f) || at->localScale() != glm::vec3(1.0f)) return false;
+    sum = at == parent ? at->localPosition() : sum + at->localPosition();
+  }
+  offset = sum;
+  return true;
+}
+
 float NormalizeDegrees(float degrees) {
   float wrapped = std::fmod(degrees, 360.0f);
   if (wrapped < 0.0f) wrapped += 360.0f;
@@ -73,11 +86,19 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const noexcep
 }
 
 glm::vec3 Transform::position() const noexcept {
-  return parentTransform ? parentTransform->TransformPoint(localPos) : localPos;
+  if (!parentTransform) return localPos;
+  if (glm::vec3 offset; OnlyMoves(parentTransform, offset)) return localPos + offset;
+  return parentTransform->TransformPoint(localPos);
 }
 
 void Transform::SetPosition(const glm::vec3& world) noexcept {
-  localPos = parentTransform ? parentTransform->InverseTransformPoint(world) : world;
+  if (!parentTransform) {
+    localPos = world;
+  } else if (glm::vec3 offset; OnlyMoves(parentTransform, offset)) {
+    localPos = world - offset;
+  } else {
+    localPos = parentTransform->InverseTransformPoint(world);
+  }
 }
 
 glm::quat Transform::rotation() const noexcept {

@@ -43,6 +43,32 @@ TEST_F(TransformTest, ParentingKeepsOrDropsTheWorldPlacement) {
   }
 }
 
+// Under holders that only move (no turn, no scale) a world position is a sum instead of matrices: it must
+// give the very bits the matrices give, both ways, at any depth; a turned holder still takes the matrices.
+TEST_F(TransformTest, WorldPositionsUnderMovedHoldersMatchTheMatricesExactly) {
+  const glm::vec3 offsets[] = {{10.3f, -0.7f, 0.0f}, {-3.0e-3f, 125.25f, -5.0f}, {0.1f, 0.2f, 0.3f}};
+  const glm::vec3 points[] = {{0.1f, 0.2f, 0.0f}, {-7.77f, 3.3333f, 1.0f}, {-0.0f, 1e-7f, -2.5f}};
+  Transform* holder = nullptr;
+  for (const glm::vec3& offset : offsets) {
+    GameObject& next = world->CreateObject("holder", holder);
+    next.transform().SetLocalPosition(offset);
+    holder = &next.transform();
+    GameObject& child = world->CreateObject("child", holder);
+    for (const glm::vec3& point : points) {
+      child.transform().SetLocalPosition(point);
+      const glm::vec3 byMatrix = glm::vec3(holder->LocalToWorldMatrix() * glm::vec4(point, 1.0f));
+      EXPECT_EQ(child.transform().position(), byMatrix);
+      child.transform().SetPosition(point);
+      EXPECT_EQ(child.transform().localPosition(), holder->InverseTransformPoint(point));
+    }
+  }
+  holder->SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
+  GameObject& turned = world->CreateObject("turned", holder);
+  turned.transform().SetLocalPosition({1.0f, 0.0f, 0.0f});
+  EXPECT_TRUE(Near(turned.transform().position(), holder->TransformPoint({1.0f, 0.0f, 0.0f})));
+  EXPECT_TRUE(Near(turned.transform().position() - holder->position(), {0.0f, 1.0f, 0.0f}));
+}
+
 TEST_F(TransformTest, EulerAnglesSurviveAQuaternionRoundTrip) {
   const glm::vec3 cases[] = {{0, 0, 0},  {0, 0, 45},   {0, 0, 270},   {30, 0, 0},
                              {0, 60, 0}, {10, 20, 30}, {80, 200, 315}};
