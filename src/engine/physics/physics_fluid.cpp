@@ -13,6 +13,7 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 namespace {
@@ -48,6 +49,7 @@ void PhysicsWorld2D::SetFluidLayer(int layer) {
     return;
   }
   state->fluidLayer = layer;
+  state->layerChangesSeen = ~std::uint64_t{0};  // every particle is looked at again
 }
 
 int PhysicsWorld2D::fluidLayer() const noexcept {
@@ -95,8 +97,11 @@ void PhysicsWorld2D::ClassifyBodies() {
     }
   }
   detail::FluidSolver& fluid = state->fluid;
-  // A flowing body keeps its circle (losing or adding a shape moves it at once), so only what can change
-  // without the physics hearing of it is looked at here.
+  // A flowing body keeps its circle (losing or adding a shape moves it at once) and leaves when it stops
+  // being dynamic, so only a change of its object's layer, which the physics does not hear of, can take it
+  // out here: the particles are looked at only when some layer changed.
+  if (world->LayerChanges() == state->layerChangesSeen) return;
+  state->layerChangesSeen = world->LayerChanges();
   for (std::size_t i = fluid.Count(); i-- > 0;) {
     Rigidbody2D* rb = fluid.owners[i];
     if (rb->gameObject().layer() != state->fluidLayer || rb->type != RigidbodyType2D::Dynamic)
@@ -120,6 +125,8 @@ void PhysicsWorld2D::MoveToFluid(Rigidbody2D& rb) {
   state->bodies.pop_back();
   EndRemoval(mark);
   collider.fluid = true;
+  // Its layer may have changed this frame (that is what can bring a body here), after the last refilter.
+  collider.cachedLayer = detail::FilterLayerOf(collider.gameObject().layer());
   detail::FluidParticleDef def;
   def.owner = &rb;
   def.collider = &collider;

@@ -43,10 +43,9 @@ bool FreezesPosition(RigidbodyConstraints2D constraints) noexcept {
 void PhysicsWorld2D::SyncCollidersBeforeStep() {
   for (Collider2D* collider : state->colliders) {
     if (!collider->attached) continue;
-    if (collider->fluid) {
-      collider->cachedLayer = detail::FilterLayerOf(collider->gameObject().layer());
-      continue;  // the liquid refits its particles itself
-    }
+    // The liquid refits its particles itself, and ClassifyBodies has just moved out every particle whose
+    // object left the liquid's layer: the rest are still on it.
+    if (collider->fluid) continue;
     const int layer = detail::FilterLayerOf(collider->gameObject().layer());
     if (layer != collider->cachedLayer) {
       collider->cachedLayer = layer;

@@ -6,6 +6,12 @@
 
 namespace engine {
 
+void GameObject::SetLayer(int value) noexcept {
+  if (value == objectLayer) return;
+  objectLayer = value;
+  ++owningWorld->layerChanges;
+}
+
 GameObject::GameObject(World& world, std::string label, std::unique_ptr<Transform> transform)
     : Object(std::move(label)), owningWorld(&world), transformComponent(transform.get()) {
   transform->owner = this;

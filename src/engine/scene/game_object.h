@@ -29,7 +29,7 @@ class GameObject final : public Object {
   void SetTag(std::string value) { objectTag = std::move(value); }
   [[nodiscard]] bool CompareTag(std::string_view value) const noexcept { return objectTag == value; }
   [[nodiscard]] int layer() const noexcept { return objectLayer; }
-  void SetLayer(int value) noexcept { objectLayer = value; }
+  void SetLayer(int value) noexcept;
 
   /// Adds a component; on an active object its Awake and OnEnable run before this returns.
   template <class T, class... Args>

@@ -116,6 +116,9 @@ class World {
   [[nodiscard]] TextService* text() noexcept { return serviceRegistry.Find<TextService>(); }
 
   [[nodiscard]] std::size_t ObjectCount() const noexcept { return objects.size(); }
+  /// Counts the changes of any object's layer: a system that files objects by layer looks again only
+  /// when it moved on.
+  [[nodiscard]] std::uint64_t LayerChanges() const noexcept { return layerChanges; }
   [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& Objects() const noexcept { return objects; }
 
  private:
@@ -150,6 +153,7 @@ class World {
 
   Time clock;
   std::vector<std::unique_ptr<GameObject>> objects;
+  std::uint64_t layerChanges = 0;
   std::vector<Component*> phaseLists[static_cast<std::size_t>(Phase::Count)];
   bool phaseDirty[static_cast<std::size_t>(Phase::Count)] = {};
   int phaseWalkDepth = 0;

@@ -121,6 +121,7 @@ struct PhysicsState {
   ShapeSink shapes;
   FluidSolver fluid;
   int fluidLayer = -1;
+  std::uint64_t layerChangesSeen = ~std::uint64_t{0};  // the world's count when particles were last checked
   float lastStep = 0.02f;
   std::vector<b2Fixture*> fixtureScratch;
   mutable std::uint32_t queryStamp = 0;

@@ -1,9 +1,11 @@
-// Collision events between liquid particles: raised when either of the two wants them, not at all when
-// neither does, while their contacts with other colliders are reported either way.
+// Liquid particles one by one: the layer they flow on, and the collision events between two of them,
+// raised when either of the two wants them and not at all when neither does, while their contacts with
+// other colliders are reported either way.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "physics_fixture.h"
@@ -13,9 +15,9 @@ namespace {
 
 constexpr int kLiquidLayer = 4;
 
-class FluidTouchEvents : public PhysicsTest {
+class LiquidParticle : public PhysicsTest {
  protected:
-  FluidTouchEvents() {
+  LiquidParticle() {
     physics->SetFluidLayer(kLiquidLayer);
     Wall("floor", {0.0f, -0.5f}, {6.0f, 1.0f});
     // A channel just two particles wide, so the two stay side by side.
@@ -46,9 +48,9 @@ struct EventsCase {
   int hitsEachWay;
 };
 
-class FluidTouchEventsCases : public FluidTouchEvents, public testing::WithParamInterface<EventsCase> {};
+class LiquidParticleEvents : public LiquidParticle, public testing::WithParamInterface<EventsCase> {};
 
-TEST_P(FluidTouchEventsCases, NeighboursHearEachOtherOnlyIfOneOfThemWantsIt) {
+TEST_P(LiquidParticleEvents, NeighboursHearEachOtherOnlyIfOneOfThemWantsIt) {
   const EventsCase& c = GetParam();
   Drop("a", -0.11f).SetNeighbourTouchEvents(c.firstWants);
   Drop("b", 0.11f).SetNeighbourTouchEvents(c.secondWants);
@@ -61,13 +63,13 @@ TEST_P(FluidTouchEventsCases, NeighboursHearEachOtherOnlyIfOneOfThemWantsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Wants, FluidTouchEventsCases,
+    Wants, LiquidParticleEvents,
     testing::Values(EventsCase{"both", true, true, 1}, EventsCase{"first", true, false, 1},
                     EventsCase{"second", false, true, 1}, EventsCase{"neither", false, false, 0}),
     [](const testing::TestParamInfo<EventsCase>& param) { return std::string(param.param.name); });
 
 // Turned on while two particles already lie side by side, their touch begins at the next step.
-TEST_F(FluidTouchEvents, SwitchedOnDuringATouchItIsHeardAtTheNextStep) {
+TEST_F(LiquidParticle, SwitchedOnDuringATouchItIsHeardAtTheNextStep) {
   engine::CircleCollider2D& a = Drop("a", -0.11f);
   engine::CircleCollider2D& b = Drop("b", 0.11f);
   a.SetNeighbourTouchEvents(false);
@@ -80,6 +82,31 @@ TEST_F(FluidTouchEvents, SwitchedOnDuringATouchItIsHeardAtTheNextStep) {
   EXPECT_EQ(Heard("b hit a"), 1);
   Step(10);
   EXPECT_EQ(Heard("a hit b"), 1) << "one touch, one event";
+}
+
+// A ball moved onto the liquid layer flows from the next step, and queries and pairs see it on that layer.
+TEST_F(LiquidParticle, ABodyMovedOntoTheLiquidLayerFlowsThereAndLeavesWhenMovedOff) {
+  engine::GameObject& object = Object("ball", {0.0f, 0.13f});
+  object.AddComponent<engine::Rigidbody2D>();
+  object.AddComponent<engine::CircleCollider2D>().SetRadius(0.12f);
+  Step();
+  ASSERT_EQ(physics->FluidParticleCount(), 0u);
+  object.SetLayer(kLiquidLayer);
+  Step();
+  ASSERT_EQ(physics->FluidParticleCount(), 1u);
+  std::array<engine::Collider2D*, 4> found{};
+  EXPECT_EQ(physics->OverlapCircle({0.0f, 0.13f}, 0.3f, engine::LayerBit(kLiquidLayer), found), 1);
+
+  // And back: moved off the layer, or no longer dynamic, a particle leaves the liquid by the next step.
+  engine::CircleCollider2D& other = Drop("other", 0.5f);
+  Step();
+  ASSERT_EQ(physics->FluidParticleCount(), 2u);
+  object.SetLayer(0);
+  Step();
+  EXPECT_EQ(physics->FluidParticleCount(), 1u);
+  other.attachedRigidbody()->SetBodyType(engine::RigidbodyType2D::Kinematic);
+  Step();
+  EXPECT_EQ(physics->FluidParticleCount(), 0u);
 }
 
 }  // namespace
