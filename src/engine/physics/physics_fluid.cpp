@@ -69,6 +69,7 @@ void PhysicsWorld2D::ReserveFluidParticles(std::size_t count) {
   state->colliders.reserve(state->colliders.size() + count);
   state->receivers.reserve(std::max<std::size_t>(state->receivers.capacity(), kReceiverRoom));
   state->fixtureScratch.reserve(std::max<std::size_t>(state->fixtureScratch.capacity(), kFixtureRoom));
+  state->fluidFixtures.reserve(detail::kMostFixturesGoneThrough + 1);
 }
 
 std::size_t PhysicsWorld2D::FluidParticleCount() const noexcept {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/detail/physics_state.h"
@@ -24,6 +26,33 @@ class FixtureCollector final : public b2QueryCallback {
  private:
   std::vector<b2Fixture*>& out;
 };
+
+using detail::kMostFixturesGoneThrough;
+
+// Every fixture proxy a broad-phase query meets, with its box there, in the order the query meets them;
+// it gives up once there are more than kMostFixturesGoneThrough.
+class ProxyCollector {
+ public:
+  ProxyCollector(const b2BroadPhase& broadPhase, std::vector<std::pair<b2Fixture*, b2AABB>>& found)
+      : phase(broadPhase), out(found) {}
+  bool QueryCallback(std::int32_t proxyId) {
+    const auto* proxy = static_cast<const b2FixtureProxy*>(phase.GetUserData(proxyId));
+    out.emplace_back(proxy->fixture, phase.GetFatAABB(proxyId));
+    return out.size() <= kMostFixturesGoneThrough;
+  }
+
+ private:
+  const b2BroadPhase& phase;
+  std::vector<std::pair<b2Fixture*, b2AABB>>& out;
+};
+
+// Box a particle's path covers in this step, as its query asks for.
+b2AABB PathBox(glm::vec2 at, glm::vec2 from, float r) {
+  b2AABB box;
+  box.lowerBound = detail::ToB2(glm::min(at, from) - glm::vec2(r));
+  box.upperBound = detail::ToB2(glm::max(at, from) + glm::vec2(r));
+  return box;
+}
 
 // Contact of a particle circle with a solid fixture; false when they do not overlap.
 bool ParticleContact(const b2Fixture& fixture, const b2CircleShape& circle, const b2Transform& at,
@@ -64,6 +93,7 @@ void PhysicsWorld2D::CollideFluid(float dt) {
   detail::FluidSolver& fluid = state->fluid;
   for (detail::FluidTouches& touches : fluid.touches) touches.seenMask = 0;
   TouchNeighbours();
+  GatherFixturesNearFluid();
   for (std::size_t i = 0; i < fluid.Count(); ++i) {
     if (fluid.enabled[i]) CollideParticle(i, dt);
   }
@@ -112,6 +142,28 @@ void PhysicsWorld2D::TouchNeighbours() {
   });
 }
 
+// One broad-phase query over all the particles' paths instead of one per particle: each particle then
+// takes, in the query's order, the fixtures whose broad-phase boxes meet its path, which are the ones its
+// own query would have met.
+void PhysicsWorld2D::GatherFixturesNearFluid() {
+  const detail::FluidSolver& fluid = state->fluid;
+  auto& near = state->fluidFixtures;
+  near.clear();
+  b2AABB all;
+  all.lowerBound = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+  all.upperBound = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+  bool any = false;
+  for (std::size_t i = 0; i < fluid.Count(); ++i) {
+    if (!fluid.enabled[i]) continue;
+    all.Combine(PathBox(fluid.position[i], fluid.previous[i], fluid.radius[i]));
+    any = true;
+  }
+  if (!any) return;
+  ProxyCollector collector(state->world.GetContactManager().m_broadPhase, near);
+  state->world.GetContactManager().m_broadPhase.Query(&collector, all);
+  if (near.size() > kMostFixturesGoneThrough || near.empty()) near.clear();
+}
+
 // A fast particle first stops where its path enters a shape, then every overlap is pushed out along
 // the contact normal. A dynamic body takes the particle's approach momentum.
 void PhysicsWorld2D::CollideParticle(std::size_t slot, float dt) {
@@ -120,11 +172,16 @@ void PhysicsWorld2D::CollideParticle(std::size_t slot, float dt) {
   const float r = fluid.radius[slot];
   glm::vec2& at = fluid.position[slot];
   const glm::vec2 from = fluid.previous[slot];
-  b2AABB box;
-  box.lowerBound = detail::ToB2(glm::min(at, from) - glm::vec2(r));
-  box.upperBound = detail::ToB2(glm::max(at, from) + glm::vec2(r));
-  FixtureCollector collector(state->fixtureScratch);
-  state->world.QueryAABB(&collector, box);
+  const b2AABB box = PathBox(at, from, r);
+  if (!state->fluidFixtures.empty()) {
+    state->fixtureScratch.clear();
+    for (const auto& [fixture, fixtureBox] : state->fluidFixtures) {
+      if (b2TestOverlap(fixtureBox, box)) state->fixtureScratch.push_back(fixture);
+    }
+  } else {
+    FixtureCollector collector(state->fixtureScratch);
+    state->world.QueryAABB(&collector, box);
+  }
   b2CircleShape circle;
   circle.m_radius = r;
   for (b2Fixture* fixture : state->fixtureScratch) {

@@ -151,6 +151,7 @@ class PhysicsWorld2D final : public WorldSystem {
   void PushFluidPoses();
   void PullFluidPoses();
   void CollideFluid(float dt);
+  void GatherFixturesNearFluid();
   void CollideParticle(std::size_t slot, float dt);
   void TouchNeighbours();
   void FluidTouchBegin(std::size_t slot, Collider2D& other, bool trigger, glm::vec2 point, glm::vec2 normal,

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "physics_fixture.h"
 
@@ -108,6 +109,30 @@ TEST_F(LiquidParticle, ABodyMovedOntoTheLiquidLayerFlowsThereAndLeavesWhenMovedO
   Step();
   EXPECT_EQ(physics->FluidParticleCount(), 0u);
 }
+
+// Drops land on a floor made of many pieces, whether the liquid goes through the few fixtures around it
+// or, with more than it goes through, each drop asks the broad phase itself.
+class LiquidOnPieces : public PhysicsTest, public testing::WithParamInterface<int> {};
+
+TEST_P(LiquidOnPieces, DropsRestOnTheFloor) {
+  physics->SetFluidLayer(kLiquidLayer);
+  const int pieces = GetParam();
+  const float width = 6.0f / static_cast<float>(pieces);
+  for (int i = 0; i < pieces; ++i)
+    Wall("piece", {-3.0f + (static_cast<float>(i) + 0.5f) * width, -0.5f}, {width, 1.0f});
+  std::vector<engine::Rigidbody2D*> drops;
+  for (int i = 0; i < 12; ++i) {
+    engine::GameObject& object = Object("drop", {-2.5f + 0.4f * static_cast<float>(i), 1.0f});
+    object.SetLayer(kLiquidLayer);
+    drops.push_back(&object.AddComponent<engine::Rigidbody2D>());
+    object.AddComponent<engine::CircleCollider2D>().SetRadius(0.12f);
+  }
+  Step(100);
+  ASSERT_EQ(physics->FluidParticleCount(), drops.size());
+  for (const engine::Rigidbody2D* drop : drops) EXPECT_NEAR(drop->position().y, 0.12f, 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, LiquidOnPieces, testing::Values(6, 60));
 
 }  // namespace
 }  // namespace physics_test

@@ -95,6 +95,9 @@ class LayerContactFilter final : public b2ContactFilter {
   PhysicsWorld2D& physics;
 };
 
+/// Beyond this many fixtures around the liquid, each particle's own query beats going through them all.
+inline constexpr std::size_t kMostFixturesGoneThrough = 32;
+
 /// Everything a PhysicsWorld2D keeps next to Box2D; lives on the heap so Box2D's callbacks can point at it.
 struct PhysicsState {
   explicit PhysicsState(PhysicsWorld2D& owner, b2Vec2 gravity);
@@ -124,6 +127,9 @@ struct PhysicsState {
   std::uint64_t layerChangesSeen = ~std::uint64_t{0};  // the world's count when particles were last checked
   float lastStep = 0.02f;
   std::vector<b2Fixture*> fixtureScratch;
+  /// Fixtures near the liquid in this step with their boxes in the broad phase, in the order a query
+  /// visits them; empty when each particle asks the broad phase itself.
+  std::vector<std::pair<b2Fixture*, b2AABB>> fluidFixtures;
   mutable std::uint32_t queryStamp = 0;
 };
 
