@@ -20,6 +20,8 @@ std::shared_ptr<engine::Material> BlobMaterial(engine::RenderSystem& render) {
   std::shared_ptr<engine::Material> material = render.SharedMaterial(kBlobShader);
   if (!material) return nullptr;
   material->SetBlendMode(engine::BlendMode::Premultiplied);
+  // A round blob, the same turned or flipped: each is drawn as one point where the view allows.
+  material->SetPointSprites(true);
   // The falloff is computed over the picture's own corners, wherever it sits in its texture.
   if (const auto blob = render.sprites().Get(kBlobSprite)) {
     material->SetColor(kUvRect, glm::vec4(blob->UvMin(), blob->UvMax()));
