@@ -117,7 +117,9 @@ struct DrawnCup {
   const dm::ResizeQuadEffectController* quad = nullptr;
 };
 
-DrawnCup BuildDrawnCup(benchmark::State& state) {
+/// `liquid` false leaves the liquid rendering out: the main camera draws the particles itself, as plain
+/// sprites at the window's full resolution.
+DrawnCup BuildDrawnCup(benchmark::State& state, bool liquid = true) {
   const int count = static_cast<int>(state.range(0));
   const int width = static_cast<int>(state.range(1));
   DrawnCup built;
@@ -136,7 +138,7 @@ DrawnCup BuildDrawnCup(benchmark::State& state) {
   dm::LiquidLook look;
   look.sampleSize = 128;  // as the drink stage and the fluid scene
   look.fieldScale = 2;
-  built.quad = dm::BuildLiquidRendering(world, look);
+  if (liquid) built.quad = dm::BuildLiquidRendering(world, look);
   const bench_support::CupLayout cup(count);
   BuildGameSizedCup(cup, world);
   FillCup(cup, world, count);
@@ -145,30 +147,47 @@ DrawnCup BuildDrawnCup(benchmark::State& state) {
   return built;
 }
 
-void BM_FluidFrameDrawn(benchmark::State& state) {
+void TimeDrawnFrames(benchmark::State& state, bool liquid) {
   engine::log::SetEnabled(false);
   {
-    DrawnCup cup = BuildDrawnCup(state);
+    DrawnCup cup = BuildDrawnCup(state, liquid);
     if (cup.scene) {
       engine::World& world = *cup.scene->world;
       for (auto _ : state) {
         world.Frame(kStep);
         glFinish();  // count the drawing, not only the submission
       }
-      const glm::vec3 extent = cup.quad->p3 - cup.quad->p1;
-      const glm::vec3 view = cup.quad->size - cup.quad->pos;
-      const glm::vec2 screen(cup.window->DrawableSize());
-      state.counters["quad_pixels"] =
-          static_cast<double>(extent.x / view.x * screen.x * extent.y / view.y * screen.y);
-      state.counters["draw_calls"] = cup.scene->renderer->lastFrame().drawCalls;
-      state.counters["points"] = static_cast<double>(cup.scene->renderer->lastFrame().points);
-      state.counters["triangles"] = static_cast<double>(cup.scene->renderer->lastFrame().triangles);
+      if (cup.quad) {
+        const glm::vec3 extent = cup.quad->p3 - cup.quad->p1;
+        const glm::vec3 view = cup.quad->size - cup.quad->pos;
+        const glm::vec2 screen(cup.window->DrawableSize());
+        state.counters["quad_pixels"] =
+            static_cast<double>(extent.x / view.x * screen.x * extent.y / view.y * screen.y);
+      }
+      const engine::RenderStats& drawn = cup.scene->renderer->lastFrame();
+      state.counters["draw_calls"] = drawn.drawCalls;
+      state.counters["points"] = static_cast<double>(drawn.points);
+      state.counters["triangles"] = static_cast<double>(drawn.triangles);
     }
   }
   engine::log::SetEnabled(true);
 }
+
+void BM_FluidFrameDrawn(benchmark::State& state) {
+  TimeDrawnFrames(state, true);
+}
 BENCHMARK(BM_FluidFrameDrawn)
     ->ArgsProduct({{300, 1000, 3000}, {540, 1080}})
+    ->Iterations(kTimedFrames)
+    ->Unit(benchmark::kMillisecond);
+
+// BM_FluidFrameDrawn with the particles drawn as plain soft sprites straight onto the window at its full
+// resolution: the cost the liquid rendering must not exceed.
+void BM_FluidFramePlainSprites(benchmark::State& state) {
+  TimeDrawnFrames(state, false);
+}
+BENCHMARK(BM_FluidFramePlainSprites)
+    ->ArgsProduct({{3000}, {540, 1080}})
     ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMillisecond);
 

@@ -93,6 +93,8 @@ std::size_t TrailRenderer::StripLength() const noexcept {
 
 // Whether the strip's `length` points span less than `distance` along the strip.
 bool TrailRenderer::ShorterThan(std::size_t length, float distance) const noexcept {
+  // The path is never shorter than the line from its tail to its head.
+  if (glm::distance(StripPoint(0).position, StripPoint(length - 1).position) >= distance) return false;
   float travelled = 0.0f;
   for (std::size_t i = 1; i < length && travelled < distance; ++i) {
     travelled += glm::distance(StripPoint(i - 1).position, StripPoint(i).position);
