@@ -194,7 +194,7 @@ void SpriteBatch::DrawPoints(const Shader& shader, const Batch& batch, const Bat
     glUniformMatrix4fv(viewProjection->location, 1, GL_FALSE, glm::value_ptr(shrink * view.viewProjection));
   }
   SetFloatIfPresent(shader, pipeline_property::kPointSprites, 1.0f);
-  glEnable(GL_PROGRAM_POINT_SIZE);
+  if (epoxy_is_desktop_gl()) glEnable(GL_PROGRAM_POINT_SIZE);  // always on in GLES
   glViewport(-margin, -margin, target.x + 2 * margin, target.y + 2 * margin);
   glDrawElements(GL_POINTS, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                  reinterpret_cast<const void*>(byteOffset));
