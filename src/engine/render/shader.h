@@ -95,12 +95,10 @@ inline constexpr ShaderProperty kTime = Shader::PropertyId("_Time");  ///< float
 inline constexpr ShaderProperty kTargetSize = Shader::PropertyId("_TargetSize");  ///< vec2, target pixels
 /// float, 1 when the batch blends premultiplied so the vertex colour must be premultiplied too.
 inline constexpr ShaderProperty kPremultiplyVertexColor = Shader::PropertyId("_PremultiplyVertexColor");
-/// float, 1 when the batch is drawn as point sprites (see Material::SetPointSprites), 0 for triangles.
-inline constexpr ShaderProperty kPointSprites = Shader::PropertyId("_PointSprites");
 /// Whether `id` is one of the above.
 [[nodiscard]] constexpr bool Contains(ShaderProperty id) noexcept {
   return id == kViewProjection || id == kMainTexture || id == kTime || id == kTargetSize ||
-         id == kPremultiplyVertexColor || id == kPointSprites;
+         id == kPremultiplyVertexColor;
 }
 }  // namespace pipeline_property
 

@@ -48,12 +48,17 @@ void PointVertexLayout(std::size_t base) noexcept {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(SpriteVertex, color)));
 }
 
-// Pixels across the largest point the driver draws; 1 (no point sprites) when it does not say.
+// A point saves setting up two triangles, which is what small blobs cost; a big one costs its pixels, and
+// on the software rasteriser those go slower as a point (a 170-pixel blob by a fifth) than as two triangles.
+constexpr float kLargestPointWorthIt = 64.0f;
+
+// Pixels across the largest sprite drawn as a point: the driver's largest point, at most the size worth it;
+// 1 (no point sprites) when the driver does not say.
 float LargestPointSize() noexcept {
   std::array<GLfloat, 2> range{1.0f, 1.0f};
   glGetFloatv(epoxy_is_desktop_gl() ? GL_POINT_SIZE_RANGE : GL_ALIASED_POINT_SIZE_RANGE, range.data());
   if (glGetError() != GL_NO_ERROR) return 1.0f;
-  return range[1];
+  return std::min(range[1], kLargestPointWorthIt);
 }
 
 glm::vec2 ToPixels(const glm::mat4& viewProjection, glm::vec2 targetSize, const glm::vec3& world) noexcept {
@@ -148,8 +153,8 @@ void SpriteBatch::Add(GeometrySource& source) {
   const auto base = static_cast<std::uint32_t>(vertices.size());
 
   SpriteVertex point;
-  if (pointsAllowed && material && material->pointSprites() && AsPoint(point)) {
-    Append(texture, material, blend, true, point.uv.x);
+  if (pointsAllowed && material && material->pointVariant() && AsPoint(point)) {
+    Append(texture, material->pointVariant().get(), blend, true, point.uv.x);
     vertices.push_back(point);
     indices.push_back(base);
     return;
@@ -193,7 +198,6 @@ void SpriteBatch::DrawPoints(const Shader& shader, const Batch& batch, const Bat
   if (viewProjection) {
     glUniformMatrix4fv(viewProjection->location, 1, GL_FALSE, glm::value_ptr(shrink * view.viewProjection));
   }
-  SetFloatIfPresent(shader, pipeline_property::kPointSprites, 1.0f);
   if (epoxy_is_desktop_gl()) glEnable(GL_PROGRAM_POINT_SIZE);  // always on in GLES
   glViewport(-margin, -margin, target.x + 2 * margin, target.y + 2 * margin);
   glDrawElements(GL_POINTS, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
@@ -236,7 +240,6 @@ void SpriteBatch::Flush(const BatchView& view, RenderStats& stats) {
       stats.points += batch.indexCount;
       continue;
     }
-    SetFloatIfPresent(*shader, pipeline_property::kPointSprites, 0.0f);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(byteOffset));
     stats.triangles += batch.indexCount / 3;

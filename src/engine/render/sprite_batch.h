@@ -44,8 +44,8 @@ class SpriteBatch {
 
   /// Forgets what was added, keeping every buffer's storage.
   void Begin() noexcept;
-  /// Begin for a draw into `view`: with the view known, the square quads of point-sprite materials are
-  /// added as one point each (see Material::SetPointSprites). Flush with the same view.
+  /// Begin for a draw into `view`: with the view known, the square quads of materials with a point variant
+  /// are added as one point each (see Material::SetPointVariant). Flush with the same view.
   void Begin(const BatchView& view) noexcept;
   /// Appends the source's triangles after everything added since Begin.
   void Add(GeometrySource& source);

@@ -32,6 +32,7 @@ struct PointCase {
 class BlobPointsTest : public liquid_test::LiquidTest {
  protected:
   void StartAfresh() {
+    pointVariant.reset();
     renderer.reset();
     world.reset();
     world = std::make_unique<engine::World>();
@@ -63,11 +64,15 @@ class BlobPointsTest : public liquid_test::LiquidTest {
 
   /// The target after a frame drawn with the blobs as points or as quads, and how many points went.
   engine::Image Draw(const engine::RenderTexture& target, bool points, std::size_t& pointsDrawn) {
-    dm::BlobMaterial(*world->render())->SetPointSprites(points);
+    const std::shared_ptr<engine::Material> blob = dm::BlobMaterial(*world->render());
+    if (!pointVariant) pointVariant = blob->pointVariant();
+    blob->SetPointVariant(points ? pointVariant : nullptr);
     RenderFrame();
     pointsDrawn = world->render()->lastFrame().points;
     return target.ReadPixels();
   }
+
+  std::shared_ptr<const engine::Material> pointVariant;  // the blob look's own, kept while quads draw
 
   static float LargestPointPixels() {
     std::array<GLfloat, 2> range{1.0f, 1.0f};
@@ -81,7 +86,7 @@ constexpr glm::vec4 kStrawberry{0.94f, 0.22f, 0.42f, 0.8f};
 
 // Blobs drawn as one point each must leave the image the two-triangle quads leave: the same pixels, the
 // same falloff, the same blending order; also where a blob's centre lies past the target's edge (a point
-// is dropped whole once its centre leaves the view) and where a blob is too big for the driver's points.
+// is dropped whole once its centre leaves the view) and where a blob is too big for a point.
 TEST_F(BlobPointsTest, PointsDrawTheImageTheQuadsDraw) {
   // Scale giving a blob half again as wide as the driver's largest point, in pixels of this target.
   const float tooBigScale = LargestPointPixels() * 1.5f / 32.0f / 4.0f;
