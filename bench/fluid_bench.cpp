@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "cup_layout.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/physics_world_2d.h"
@@ -24,42 +25,6 @@
 #include "fluid/fluid_templates.h"
 #include "fluid/fluxon_spawner.h"
 #include "fluid/metaball_particle_class.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define DM_BENCH_COUNTS_ALLOCATIONS 0
-#else
-#define DM_BENCH_COUNTS_ALLOCATIONS 1
-#endif
-
-namespace {
-
-thread_local bool countingAllocations = false;
-thread_local std::size_t allocationsSeen = 0;
-
-}  // namespace
-
-#if DM_BENCH_COUNTS_ALLOCATIONS
-// Counting at malloc sees operator new (which calls it) and Box2D's own allocator alike; glibc's entry
-// points do the work. Only this thread counts, and only while a measurement asks.
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-
-void* malloc(std::size_t size) noexcept {
-  if (countingAllocations) ++allocationsSeen;
-  return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size) noexcept {
-  if (countingAllocations) ++allocationsSeen;
-  return __libc_calloc(count, size);
-}
-void* realloc(void* block, std::size_t size) noexcept {
-  if (countingAllocations) ++allocationsSeen;
-  return __libc_realloc(block, size);
-}
-}
-#endif
 
 namespace {
 
@@ -134,7 +99,7 @@ void BM_FluidCupFrame(benchmark::State& state, bool allowSleep) {
 }
 
 void BM_FluidSteadyPourAllocations(benchmark::State& state) {
-  if (!DM_BENCH_COUNTS_ALLOCATIONS) {
+  if (!bench_support::CountsAllocations()) {
     state.SkipWithError("allocations are not counted in a sanitizer build");
     return;
   }
@@ -149,11 +114,9 @@ void BM_FluidSteadyPourAllocations(benchmark::State& state) {
   for (int i = 0; i < 8 * 60; ++i) scene.world->Frame(1.0 / 60.0);
   std::size_t allocations = 0;
   for (auto _ : state) {
-    allocationsSeen = 0;
-    countingAllocations = true;
+    bench_support::StartCountingAllocations();
     scene.world->Frame(1.0 / 60.0);
-    countingAllocations = false;
-    allocations += allocationsSeen;
+    allocations += bench_support::StopCountingAllocations();
   }
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));

@@ -88,6 +88,10 @@ double QuadPixels(const dm::ResizeQuadEffectController& quad, glm::vec2 screen) 
          static_cast<double>(extent.y / view.y * screen.y);
 }
 
+// These blocks time the drawing alone, blobs of scale 0.45 in a block 13 units high: each blob covers about
+// twelve times the pixels of a game particle (scale 0.13), so they measure a heavier liquid than the game
+// draws, kept so their figures still compare over time. fluid_frame_drawn_bench.cpp times the game's own.
+//
 // One frame of liquid drawing at the 1080 x 1920 reference screen, offscreen: the particles reported,
 // splatted as soft blobs into the effect image, the background image drawn when the style reads it, the
 // field step smoothing the effect image and the threshold quad over the particles' area (both left out when

@@ -161,7 +161,11 @@ CustomerRigs BuildDrinkStage(engine::World& world) {
   CustomerRigs rigs = BuildCustomerRigs(world);
   if (world.render()) {
     LiquidLook look;
-    look.sampleSize = 256;
+    // The particles splatted at 128, the smoothed liquid drawn from a field twice that: the
+    // smoothing spreads over a few splat texels anyway, so this looks as a 256 splat does at a quarter of
+    // its cost.
+    look.sampleSize = 128;
+    look.fieldScale = 2;
     BuildLiquidRendering(world, look);
   }
   GameObject& managers = world.CreateObject("IngameManager");

@@ -69,7 +69,11 @@ void BuildFluidScene(engine::World& world, LiquidStyle style) {
     if (engine::GameObject* lid = world.Find("Cup/CupHead")) world.DestroyImmediate(*lid);
   }
   LiquidLook look;
-  look.sampleSize = 256;
+  // The particles splatted at 128, the smoothed liquid drawn from a field twice that: the
+  // smoothing spreads over a few splat texels anyway, so this looks as a 256 splat does at a quarter of
+  // its cost.
+  look.sampleSize = 128;
+  look.fieldScale = 2;
   look.style = style;
   BuildLiquidRendering(world, look);
   engine::GameObject& machineSpout = world.CreateObject("Spawner");

@@ -18,6 +18,11 @@ inline constexpr int kLiquidSurfaceLayer = 6;
 inline constexpr int kLiquidFieldLayer = 7;
 /// Sorting order of the liquid's render quad in the main camera.
 inline constexpr int kLiquidSortingOrder = 31;
+/// Sorting order of the particles' trails in the effect image: below every blob (order 0), so all trails
+/// go in one draw and all blobs in another, instead of two draws per moving particle.
+inline constexpr int kTrailSortingOrder = -1;
+/// Radius of a particle's blob picture ("Fluid/Blob", 4 units across) per unit of the particle's scale.
+inline constexpr float kBlobRadiusPerScale = 2.0f;
 /// Name of the child that carries a particle's glow.
 inline constexpr std::string_view kGlowChildName = "_glow";
 

@@ -29,10 +29,16 @@ void BuildParticle(engine::GameObject& root) {
   if (engine::RenderSystem* render = root.world().render()) ApplyBlobLook(renderer, *render);
   root.AddComponent<engine::Rigidbody2D>();
   root.AddComponent<engine::CircleCollider2D>().SetRadius(kParticleColliderRadius);
-  // The blob's soft profile across the ribbon gives the trail the same soft edge as the particles.
-  root.AddComponent<engine::TrailRenderer>().texturePath = std::string(kBlobSprite);
+  // The blob's soft profile across the ribbon gives the trail the same soft edge as the particles: drawn
+  // with the blobs' own material, which computes that profile instead of reading the picture (the
+  // trail's one colour, set at emission, suits its flat colour).
+  auto& trail = root.AddComponent<engine::TrailRenderer>();
+  trail.texturePath = std::string(kBlobSprite);
+  trail.sortingOrder = fluid::kTrailSortingOrder;
+  trail.blendMode = engine::BlendMode::Premultiplied;
   // Drawn on the particle's layer, so the trail joins the liquid's image and the stream reads as one.
-  root.AddComponent<engine::FxDrawer<engine::TrailRenderer>>();
+  auto& trailDrawer = root.AddComponent<engine::FxDrawer<engine::TrailRenderer>>();
+  if (engine::RenderSystem* render = root.world().render()) trailDrawer.SetMaterial(BlobMaterial(*render));
   root.AddComponent<MetaballParticleClass>().MObject = root;
 }
 

@@ -142,6 +142,9 @@ void Fluxon_Spawner::ConfigureTrail(MetaballParticleClass& particle) const {
   trail->startWidth = TrailStartSize;
   trail->endWidth = TrailEndSize;
   trail->time = TrailDelay;
+  // A trail shorter than the blob's radius lies under the particle's own blob, which already covers it; in
+  // a settling drink that is nearly every trail, each a draw of tiny triangles.
+  trail->minDrawnLength = size * fluid::kBlobRadiusPerScale;
 }
 
 bool Fluxon_Spawner::EnsurePool() {

@@ -91,6 +91,17 @@ std::size_t TrailRenderer::StripLength() const noexcept {
   return pointCount + (headAdds ? 1 : 0);
 }
 
+// Whether the strip's `length` points span less than `distance` along the strip.
+bool TrailRenderer::ShorterThan(std::size_t length, float distance) const noexcept {
+  // The path is never shorter than the line from its tail to its head.
+  if (glm::distance(StripPoint(0).position, StripPoint(length - 1).position) >= distance) return false;
+  float travelled = 0.0f;
+  for (std::size_t i = 1; i < length && travelled < distance; ++i) {
+    travelled += glm::distance(StripPoint(i - 1).position, StripPoint(i).position);
+  }
+  return travelled < distance;
+}
+
 TrailPoint TrailRenderer::StripPoint(std::size_t index) const noexcept {
   return index < pointCount ? Point(index) : TrailPoint{headPosition, 0.0f};
 }
@@ -98,7 +109,7 @@ TrailPoint TrailRenderer::StripPoint(std::size_t index) const noexcept {
 void TrailRenderer::AppendGeometry(std::vector<SpriteVertex>& vertices,
                                    std::vector<std::uint32_t>& indices) const {
   const std::size_t length = StripLength();
-  if (length < 2) return;
+  if (length < 2 || (minDrawnLength > 0.0f && ShorterThan(length, minDrawnLength))) return;
   const auto base = static_cast<std::uint32_t>(vertices.size());
   const float lastIndex = static_cast<float>(length - 1);
   glm::vec2 previousDirection{1.0f, 0.0f};

@@ -29,6 +29,7 @@ class TrailRenderer final : public Component {
 
   float time = 0.5f;                           ///< seconds a point lives
   float minVertexDistance = 0.1f;              ///< world distance the object moves before a new point is kept
+  float minDrawnLength = 0.0f;                 ///< a strip shorter than this, end to end, draws nothing
   float startWidth = 0.25f;                    ///< width at age 0, at the object
   float endWidth = 0.0f;                       ///< width at age `time`
   glm::vec4 startColor{1.0f};                  ///< colour at age 0 (straight alpha)
@@ -53,7 +54,7 @@ class TrailRenderer final : public Component {
   /// Appends the strip, oldest point first, ending at the object while emitting: two vertices per point
   /// (u runs 0 at the tail to 1 at the object, v 0 on the left side and 1 on the right) and two
   /// triangles per segment, indices counted from the vertices already in `vertices`.
-  /// Appends nothing when fewer than two points are live.
+  /// Appends nothing when fewer than two points are live or the strip is shorter than minDrawnLength.
   void AppendGeometry(std::vector<SpriteVertex>& vertices, std::vector<std::uint32_t>& indices) const;
 
   /// Clears, so an object reactivated somewhere else does not streak from where it was.
@@ -69,6 +70,7 @@ class TrailRenderer final : public Component {
 
   [[nodiscard]] const StoredPoint& Stored(std::size_t index) const noexcept;
   [[nodiscard]] std::size_t StripLength() const noexcept;
+  [[nodiscard]] bool ShorterThan(std::size_t length, float distance) const noexcept;
   [[nodiscard]] TrailPoint StripPoint(std::size_t index) const noexcept;
   void DropExpired() noexcept;
   void Record(const glm::vec3& position) noexcept;

@@ -70,6 +70,14 @@ class Material {
   [[nodiscard]] const std::string& name() const noexcept { return materialName; }
   [[nodiscard]] BlendMode blendMode() const noexcept { return blend; }
   void SetBlendMode(BlendMode mode) noexcept { blend = mode; }
+  /// The material that draws this one's square quads as one point each, where the batch may (see
+  /// SpriteBatch::Begin): its shader sets gl_PointSize from aUv.x (the point's size in pixels) and reads
+  /// gl_PointCoord for the quad's uv, so it suits pictures that look the same turned or flipped (a round
+  /// blob). Quads that are not squares in the view, or big ones, stay quads. Null: always quads.
+  [[nodiscard]] const std::shared_ptr<const Material>& pointVariant() const noexcept { return pointMaterial; }
+  void SetPointVariant(std::shared_ptr<const Material> variant) noexcept {
+    pointMaterial = std::move(variant);
+  }
 
   /// Uploads every uniform of the (current) program but the pipeline's own: set values, zero for the rest;
   /// textures from unit 1.
@@ -94,6 +102,7 @@ class Material {
   std::shared_ptr<const Shader> materialShader;
   std::string materialName;
   BlendMode blend = BlendMode::Alpha;
+  std::shared_ptr<const Material> pointMaterial;
   std::vector<Parameter> parameters;  // sorted by id
   std::uint64_t valueRevision = 0;
 };

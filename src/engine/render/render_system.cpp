@@ -167,10 +167,10 @@ void RenderSystem::DrawCamera(const Camera& camera) {
     return a.serial < b.serial;
   });
 
-  batch.Begin();
-  for (const DrawItem& item : drawItems) batch.Add(*item.source);
   const BatchView view{camera.ViewProjectionMatrix(), glm::vec2(targetSize),
                        static_cast<float>(world.time().time)};
+  batch.Begin(view);
+  for (const DrawItem& item : drawItems) batch.Add(*item.source);
   batch.Flush(view, stats);
 
   if (!effectSource) return;

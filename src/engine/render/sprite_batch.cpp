@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/material.h"
@@ -46,6 +48,24 @@ void PointVertexLayout(std::size_t base) noexcept {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(SpriteVertex, color)));
 }
 
+// A point saves setting up two triangles, which is what small blobs cost; a big one costs its pixels, and
+// on the software rasteriser those go slower as a point (a 170-pixel blob by a fifth) than as two triangles.
+constexpr float kLargestPointWorthIt = 64.0f;
+
+// Pixels across the largest sprite drawn as a point: the driver's largest point, at most the size worth it;
+// 1 (no point sprites) when the driver does not say.
+float LargestPointSize() noexcept {
+  std::array<GLfloat, 2> range{1.0f, 1.0f};
+  glGetFloatv(epoxy_is_desktop_gl() ? GL_POINT_SIZE_RANGE : GL_ALIASED_POINT_SIZE_RANGE, range.data());
+  if (glGetError() != GL_NO_ERROR) return 1.0f;
+  return std::min(range[1], kLargestPointWorthIt);
+}
+
+glm::vec2 ToPixels(const glm::mat4& viewProjection, glm::vec2 targetSize, const glm::vec3& world) noexcept {
+  const glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+  return (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * targetSize;
+}
+
 }  // namespace
 
 SpriteBatch::SpriteBatch(std::shared_ptr<const Shader> spriteShader)
@@ -62,6 +82,8 @@ SpriteBatch::SpriteBatch(std::shared_ptr<const Shader> spriteShader)
   glEnableVertexAttribArray(2);
   glBindVertexArray(0);
 
+  largestPointSize = LargestPointSize();
+
   vertices.reserve(kInitialVertices);
   indices.reserve(kInitialVertices * 3 / 2);
   batches.reserve(64);
@@ -71,6 +93,48 @@ void SpriteBatch::Begin() noexcept {
   vertices.clear();
   indices.clear();
   batches.clear();
+  pointsAllowed = false;
+}
+
+void SpriteBatch::Begin(const BatchView& view) noexcept {
+  Begin();
+  pointView = view;
+  pointsAllowed = largestPointSize > 1.0f;
+}
+
+// One colour on a square in the view, as a sprite is drawn, small enough for the driver's points.
+bool SpriteBatch::AsPoint(SpriteVertex& point) const noexcept {
+  if (sourceVertices.size() != 4 || sourceIndices.size() != 6) return false;
+  const glm::mat4& viewProjection = pointView.viewProjection;
+  const glm::vec2 target = pointView.targetSize;
+  const glm::vec2 corner0 = ToPixels(viewProjection, target, sourceVertices[0].position);
+  const float side = glm::distance(corner0, ToPixels(viewProjection, target, sourceVertices[1].position));
+  const float nextSide = glm::distance(ToPixels(viewProjection, target, sourceVertices[1].position),
+                                       ToPixels(viewProjection, target, sourceVertices[2].position));
+  if (!(side >= 1.0f) || side > largestPointSize || std::abs(side - nextSide) > side * 1e-3f) return false;
+  glm::vec3 centre(0.0f);
+  for (const SpriteVertex& corner : sourceVertices) {
+    if (corner.color != sourceVertices[0].color) return false;
+    centre += corner.position * 0.25f;
+  }
+  point = {centre, {side, 0.0f}, sourceVertices[0].color};
+  return true;
+}
+
+void SpriteBatch::Append(const Texture2D* texture, const Material* material, BlendMode blend, bool points,
+                         float size) {
+  const auto firstIndex = static_cast<std::uint32_t>(indices.size());
+  const auto added = static_cast<std::uint32_t>(points ? 1 : sourceIndices.size());
+  if (!batches.empty()) {
+    Batch& last = batches.back();
+    if (last.texture == texture && last.material == material && last.blend == blend &&
+        last.points == points) {
+      last.indexCount += added;
+      last.largestPoint = std::max(last.largestPoint, size);
+      return;
+    }
+  }
+  batches.push_back({texture, material, blend, points, size, firstIndex, added});
 }
 
 void SpriteBatch::Add(GeometrySource& source) {
@@ -86,21 +150,18 @@ void SpriteBatch::Add(GeometrySource& source) {
   const Texture2D* texture = source.texture();
   if (!texture) texture = whiteTexture.get();
   const BlendMode blend = source.blendMode();
-  const auto firstIndex = static_cast<std::uint32_t>(indices.size());
   const auto base = static_cast<std::uint32_t>(vertices.size());
 
+  SpriteVertex point;
+  if (pointsAllowed && material && material->pointVariant() && AsPoint(point)) {
+    Append(texture, material->pointVariant().get(), blend, true, point.uv.x);
+    vertices.push_back(point);
+    indices.push_back(base);
+    return;
+  }
+  Append(texture, material, blend, false, 0.0f);
   vertices.insert(vertices.end(), sourceVertices.begin(), sourceVertices.end());
   for (const std::uint32_t index : sourceIndices) indices.push_back(base + index);
-
-  const auto added = static_cast<std::uint32_t>(sourceIndices.size());
-  if (!batches.empty()) {
-    Batch& last = batches.back();
-    if (last.texture == texture && last.material == material && last.blend == blend) {
-      last.indexCount += added;
-      return;
-    }
-  }
-  batches.push_back({texture, material, blend, firstIndex, added});
 }
 
 std::size_t SpriteBatch::Upload() {
@@ -122,6 +183,29 @@ void SpriteBatch::BindShader(const Shader& shader, const BatchView& view) const 
     glUniform1i(uniform->location, 0);
   }
   SetFloatIfPresent(shader, pipeline_property::kTime, view.time);
+}
+
+// A point is dropped whole once its centre leaves the view, though its square still reaches in: the view
+// is widened by half the largest point on every side, with the projection shrunk to match, so every point
+// that touches the target is drawn and lands on the same pixels; the target's own bounds cut the rest.
+void SpriteBatch::DrawPoints(const Shader& shader, const Batch& batch, const BatchView& view,
+                             std::size_t byteOffset) const {
+  const glm::ivec2 target(view.targetSize);
+  const int margin = static_cast<int>(std::ceil(batch.largestPoint * 0.5f)) + 1;
+  const glm::vec2 widened(target + 2 * margin);
+  const glm::mat4 shrink = glm::scale(glm::mat4(1.0f), glm::vec3(view.targetSize / widened, 1.0f));
+  const ShaderUniform* viewProjection = shader.FindUniform(pipeline_property::kViewProjection);
+  if (viewProjection) {
+    glUniformMatrix4fv(viewProjection->location, 1, GL_FALSE, glm::value_ptr(shrink * view.viewProjection));
+  }
+  if (epoxy_is_desktop_gl()) glEnable(GL_PROGRAM_POINT_SIZE);  // always on in GLES
+  glViewport(-margin, -margin, target.x + 2 * margin, target.y + 2 * margin);
+  glDrawElements(GL_POINTS, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(byteOffset));
+  glViewport(0, 0, target.x, target.y);
+  if (viewProjection) {
+    glUniformMatrix4fv(viewProjection->location, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+  }
 }
 
 void SpriteBatch::Flush(const BatchView& view, RenderStats& stats) {
@@ -150,9 +234,14 @@ void SpriteBatch::Flush(const BatchView& view, RenderStats& stats) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, batch.texture->id());
     const std::size_t byteOffset = indexBase + std::size_t{batch.firstIndex} * sizeof(std::uint32_t);
+    ++stats.drawCalls;
+    if (batch.points) {
+      DrawPoints(*shader, batch, view, byteOffset);
+      stats.points += batch.indexCount;
+      continue;
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(byteOffset));
-    ++stats.drawCalls;
     stats.triangles += batch.indexCount / 3;
   }
   stats.vertices += vertices.size();

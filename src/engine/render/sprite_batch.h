@@ -23,6 +23,7 @@ struct RenderStats {
   std::size_t vertices = 0;
   std::size_t triangles = 0;
   int cameras = 0;
+  std::size_t points = 0;
 };
 
 /// What one view's draw needs besides its geometry.
@@ -43,6 +44,9 @@ class SpriteBatch {
 
   /// Forgets what was added, keeping every buffer's storage.
   void Begin() noexcept;
+  /// Begin for a draw into `view`: with the view known, the square quads of materials with a point variant
+  /// are added as one point each (see Material::SetPointVariant). Flush with the same view.
+  void Begin(const BatchView& view) noexcept;
   /// Appends the source's triangles after everything added since Begin.
   void Add(GeometrySource& source);
   /// Uploads what was added and draws it into the bound target; adds to `stats`.
@@ -57,9 +61,17 @@ class SpriteBatch {
     const Texture2D* texture = nullptr;
     const Material* material = nullptr;
     BlendMode blend = BlendMode::Alpha;
+    bool points = false;
+    float largestPoint = 0.0f;  // pixels, for points
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
   };
+
+  /// The point a square quad of `sourceVertices` becomes in the view, or false when it must stay a quad.
+  [[nodiscard]] bool AsPoint(SpriteVertex& point) const noexcept;
+  void Append(const Texture2D* texture, const Material* material, BlendMode blend, bool points, float size);
+  void DrawPoints(const Shader& shader, const Batch& batch, const BatchView& view,
+                  std::size_t byteOffset) const;
 
   /// Uploads the frame's lists and points the vertex layout at them; returns the index bytes' offset.
   [[nodiscard]] std::size_t Upload();
@@ -75,6 +87,9 @@ class SpriteBatch {
   std::vector<SpriteVertex> sourceVertices;  // one source's output, before it joins the frame's lists
   std::vector<std::uint32_t> sourceIndices;
   std::vector<Batch> batches;
+  BatchView pointView;         // the view points are sized for
+  bool pointsAllowed = false;  // Begin was told the view
+  float largestPointSize = 1.0f;
 };
 
 }  // namespace engine

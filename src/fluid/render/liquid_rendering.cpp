@@ -114,6 +114,7 @@ ResizeQuadEffectController* BuildLiquidRendering(engine::World& world, const Liq
   fieldObject.AddComponent<engine::MeshRenderer>().SetMaterial(std::move(fieldMaterial));
   auto& quad = quadObject.AddComponent<ResizeQuadEffectController>();
   quad.sampleSize = look.sampleSize;
+  quad.fieldScale = look.fieldScale;
   return &quad;
 }
 

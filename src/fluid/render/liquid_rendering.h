@@ -28,6 +28,7 @@ enum class LiquidStyle : std::uint8_t {
 /// How the liquid looks until the spawners push their own values.
 struct LiquidLook {
   int sampleSize = 128;                     ///< effect image width in pixels
+  int fieldScale = 1;                       ///< field image size in effect images, each side
   LiquidStyle style = LiquidStyle::Glossy;  ///< render style
   float alphaCutOff = 0.2f;                 ///< coverage where the liquid starts
   float alphaStroke = 0.2f;                 ///< coverage width of the edge line above the cut-off

@@ -200,7 +200,8 @@ void ResizeQuadEffectController::RebuildRenderTexturesAll() {
   FindFieldQuad();
   fieldImage.reset();
   if (engine::Camera* field = fieldView.Get()) {
-    fieldImage = engine::RenderTexture::Create(width, height, "LiquidField");
+    const int scale = std::max(fieldScale, 1);
+    fieldImage = engine::RenderTexture::Create(width * scale, height * scale, "LiquidField");
     field->SetTargetTexture(fieldImage);
     if (material && fieldImage) material->SetTexture(kFieldTexId, fieldImage->texture());
   }

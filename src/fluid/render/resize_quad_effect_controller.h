@@ -50,8 +50,12 @@ class ResizeQuadEffectController : public engine::Component {
   /// Running bounds last copied out; they start reset too, so the very first report always counts.
   float lminX = std::numeric_limits<float>::infinity(), lminY = std::numeric_limits<float>::infinity();
   float lmaxX = -std::numeric_limits<float>::infinity(), lmaxY = -std::numeric_limits<float>::infinity();
-  float radius = 0.0f;                 ///< report radius given with the last change of bounds
-  int sampleSize = 128;                ///< effect image width in pixels; above 0
+  float radius = 0.0f;   ///< report radius given with the last change of bounds
+  int sampleSize = 128;  ///< effect image width in pixels; above 0
+  /// The field image (the smoothed liquid the screen quad shows) is this many times the effect image on
+  /// each side, at least 1: the smoothing spreads over a few effect texels, so the particles can be
+  /// splatted coarser than the outline is drawn.
+  int fieldScale = 1;
   engine::Ref<engine::Camera> cam;     ///< the effect camera's camera
   glm::vec3 pos{0.0f};                 ///< world lower-left corner of the effect camera's view
   glm::vec3 size{0.0f};                ///< world upper-right corner of the effect camera's view

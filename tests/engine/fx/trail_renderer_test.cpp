@@ -252,3 +252,41 @@ TEST_F(TrailTest, RecordingAndDrawingAllocateNothingOnceTheBuffersHaveGrown) {
 }
 
 }  // namespace
+
+// A strip is drawn once its whole length, along every kept point to the object, reaches minDrawnLength:
+// short steps that add up count, a bend counts along the path and not end to end.
+TEST_F(TrailTest, AStripShorterThanTheShortestDrawnLengthDrawsNothing) {
+  struct Case {
+    const char* name;
+    std::vector<glm::vec3> steps;  // one frame each
+    float minDrawnLength;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"no minimum draws a short strip", {{0.05f, 0.0f, 0.0f}}, 0.0f, true},
+      {"one step under the minimum", {{0.05f, 0.0f, 0.0f}}, 0.1f, false},
+      {"one step past the minimum", {{0.15f, 0.0f, 0.0f}}, 0.1f, true},
+      {"short steps that add up",
+       {{0.04f, 0.0f, 0.0f}, {0.04f, 0.0f, 0.0f}, {0.04f, 0.0f, 0.0f}},
+       0.1f,
+       true},
+      {"a bend counted along the path",
+       {{0.3f, 0.0f, 0.0f}, {0.0f, 0.3f, 0.0f}, {-0.3f, 0.0f, 0.0f}},
+       0.8f,
+       true},
+      {"the same path under a longer minimum",
+       {{0.3f, 0.0f, 0.0f}, {0.0f, 0.3f, 0.0f}, {-0.3f, 0.0f, 0.0f}},
+       1.0f,
+       false},
+  };
+  for (const Case& c : cases) {
+    TrailRenderer& trail = MakeTrail();
+    trail.time = 10.0f;
+    trail.minVertexDistance = 0.2f;
+    trail.minDrawnLength = c.minDrawnLength;
+    RunFrames(1);
+    for (const glm::vec3& step : c.steps) MoveBy(step, 1);
+    EXPECT_EQ(!GeometryOf(trail).vertices.empty(), c.drawn) << c.name;
+    world->DestroyImmediate(*object);
+  }
+}

@@ -25,10 +25,11 @@ constexpr glm::vec2 kViewMax{kEffectHalfWidth, 10.0f};
 
 class ResizeQuadTest : public liquid_test::LiquidTest {
  protected:
-  ResizeQuadEffectController& Build(int sampleSize = 128) {
+  ResizeQuadEffectController& Build(int sampleSize = 128, int fieldScale = 1) {
     AddMainCamera(kPortrait);
     dm::LiquidLook look;
     look.sampleSize = sampleSize;
+    look.fieldScale = fieldScale;
     ResizeQuadEffectController* quad = dm::BuildLiquidRendering(*world, look);
     EXPECT_NE(quad, nullptr);
     return *quad;
@@ -73,6 +74,19 @@ TEST_F(ResizeQuadTest, MakesBothImagesOfTheSampleWidthAndTheMainCameraShape) {
   EXPECT_EQ(backgroundCamera->GetComponent<engine::Camera>()->targetTexture(), quad.backgroundTexture());
   EXPECT_EQ(effectCamera->GetComponent<engine::Camera>()->cullingMask(), 1u << dm::fluid::kLiquidLayer);
   EXPECT_FALSE(engine::Camera::Main()->Sees(dm::fluid::kLiquidLayer));
+}
+
+// The field image may be finer than the splat: a whole multiple of it on each side, so both show the very
+// same view and the screen quad's corners read the field where the effect camera saw them.
+TEST_F(ResizeQuadTest, FieldImageIsTheEffectImageTimesTheFieldScale) {
+  ResizeQuadEffectController& quad = Build(128, 2);
+  RenderFrame();
+  ASSERT_NE(quad.effectTexture(), nullptr);
+  ASSERT_NE(quad.fieldTexture(), nullptr);
+  EXPECT_EQ(quad.effectTexture()->size(), glm::ivec2(128, 227)) << "the effect image stays the sample size";
+  EXPECT_EQ(quad.fieldTexture()->size(), glm::ivec2(256, 454));
+  EXPECT_EQ(MaterialOf(quad).GetTexture(ResizeQuadEffectController::kFieldTexId),
+            quad.fieldTexture()->texture().get());
 }
 
 TEST_F(ResizeQuadTest, LostEffectTargetIsRemadeAtTheNextFrame) {
