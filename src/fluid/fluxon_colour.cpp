@@ -1,3 +1,4 @@
+#include "engine/fx/trail_renderer.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/world.h"
@@ -57,7 +58,14 @@ std::optional<glm::vec4> Fluxon_Spawner::MixColor(float /*duration*/) {
   mixFrom.assign(particles.size(), glm::vec4(-1.0f));
   for (std::size_t i = 0; i < particles.size(); ++i) {
     const MetaballParticleClass* particle = particles[i].Get();
-    if (particle && particle->sr() && particle->Active()) mixFrom[i] = glm::vec4(0.0f);
+    if (!particle || !particle->sr() || !particle->Active()) continue;
+    mixFrom[i] = glm::vec4(0.0f);
+    // A mixed drink is shaken in its cup: the trails would keep the pour's colours and, left behind by
+    // the swinging glass, show them outside it. The next pour sets each particle's trail up again.
+    if (engine::TrailRenderer* trail = particle->tr()) {
+      trail->Clear();
+      trail->SetEnabled(false);
+    }
   }
   mixTo = mean;
   engine::TweenManager& tweens = world().tweens();

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/fx/trail_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
@@ -89,6 +90,36 @@ TEST_F(FluxonColour, MixColorAveragesActiveParticlesAtOnceAndShowsItHalfASecondL
       EXPECT_EQ(particle->sr()->color(), purple);
     }
   }
+}
+
+// The mixed drink is shaken: trails in the pour's colours would be left outside the swinging glass. The
+// next pour's particles draw trails again.
+TEST_F(FluxonColour, MixingEndsTheTrailsOfTheMixedParticlesUntilTheyArePouredAgain) {
+  Fluxon_Spawner& spawner = StartedSpawner();
+  PourFast(spawner, 6);
+  RunFrames(3);
+  std::vector<const MetaballParticleClass*> mixed;
+  for (const MetaballParticleClass* particle : Particles(spawner)) {
+    if (!particle->Active()) continue;
+    mixed.push_back(particle);
+    ASSERT_TRUE(particle->tr()->enabled());
+  }
+  ASSERT_FALSE(mixed.empty());
+  ASSERT_TRUE(spawner.MixColor(2.0f).has_value());
+  RunFrames(3);
+  for (const MetaballParticleClass* particle : mixed) {
+    EXPECT_FALSE(particle->tr()->enabled());
+    EXPECT_EQ(particle->tr()->PointCount(), 0u);
+  }
+  spawner.Restore();
+  PourFast(spawner, 3);
+  int pouredAgain = 0;
+  for (const MetaballParticleClass* particle : Particles(spawner)) {
+    if (!particle->Active()) continue;
+    EXPECT_TRUE(particle->tr()->enabled());
+    ++pouredAgain;
+  }
+  EXPECT_GT(pouredAgain, 0);
 }
 
 TEST_F(FluxonColour, MixColorWithoutActiveParticlesChangesNothing) {
