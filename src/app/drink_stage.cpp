@@ -160,13 +160,7 @@ CustomerRigs BuildDrinkStage(engine::World& world) {
   AddArtSprite(world, "DoorFrame", "Background/DoorFrame", {0, 0, 4}, 1);
   CustomerRigs rigs = BuildCustomerRigs(world);
   if (world.render()) {
-    LiquidLook look;
-    // The particles splatted at 128, the smoothed liquid drawn from a field twice that: the
-    // smoothing spreads over a few splat texels anyway, so this looks as a 256 splat does at a quarter of
-    // its cost.
-    look.sampleSize = 128;
-    look.fieldScale = 2;
-    BuildLiquidRendering(world, look);
+    BuildLiquidRendering(world, CupLiquidLook());
   }
   GameObject& managers = world.CreateObject("IngameManager");
   auto& ingame = managers.AddComponent<IngameManager>();

@@ -68,12 +68,7 @@ void BuildFluidScene(engine::World& world, LiquidStyle style) {
     // An open cup: the lid goes on only when the drink is done.
     if (engine::GameObject* lid = world.Find("Cup/CupHead")) world.DestroyImmediate(*lid);
   }
-  LiquidLook look;
-  // The particles splatted at 128, the smoothed liquid drawn from a field twice that: the
-  // smoothing spreads over a few splat texels anyway, so this looks as a 256 splat does at a quarter of
-  // its cost.
-  look.sampleSize = 128;
-  look.fieldScale = 2;
+  LiquidLook look = CupLiquidLook();
   look.style = style;
   BuildLiquidRendering(world, look);
   engine::GameObject& machineSpout = world.CreateObject("Spawner");

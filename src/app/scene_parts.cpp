@@ -34,6 +34,15 @@ void AddMainCamera(engine::World& world) {
 
 // The rim's tops slope outwards from the inner edge, so a brim-full drink spills over them instead of
 // resting on a ledge.
+LiquidLook CupLiquidLook() {
+  LiquidLook look;
+  // The smoothing spreads over a few splat texels anyway, so a field at twice the splat looks as a 256
+  // splat does at a quarter of its cost.
+  look.sampleSize = 128;
+  look.fieldScale = 2;
+  return look;
+}
+
 std::vector<glm::vec2> GlassOutline() {
   return {{-1.56f, 0.45f},  {-1.458f, 0.583f}, {-1.167f, -3.0f}, {1.167f, -3.0f},
           {1.458f, 0.583f}, {1.56f, 0.45f},    {1.267f, -3.15f}, {-1.267f, -3.15f}};
