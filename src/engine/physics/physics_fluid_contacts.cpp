@@ -149,6 +149,7 @@ void PhysicsWorld2D::GatherFixturesNearFluid() {
   const detail::FluidSolver& fluid = state->fluid;
   auto& near = state->fluidFixtures;
   near.clear();
+  state->fluidFixturesGathered = false;
   b2AABB all;
   all.lowerBound = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
   all.upperBound = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
@@ -161,7 +162,7 @@ void PhysicsWorld2D::GatherFixturesNearFluid() {
   if (!any) return;
   ProxyCollector collector(state->world.GetContactManager().m_broadPhase, near);
   state->world.GetContactManager().m_broadPhase.Query(&collector, all);
-  if (near.size() > kMostFixturesGoneThrough || near.empty()) near.clear();
+  state->fluidFixturesGathered = near.size() <= kMostFixturesGoneThrough;
 }
 
 // A fast particle first stops where its path enters a shape, then every overlap is pushed out along
@@ -173,7 +174,7 @@ void PhysicsWorld2D::CollideParticle(std::size_t slot, float dt) {
   glm::vec2& at = fluid.position[slot];
   const glm::vec2 from = fluid.previous[slot];
   const b2AABB box = PathBox(at, from, r);
-  if (!state->fluidFixtures.empty()) {
+  if (state->fluidFixturesGathered) {
     state->fixtureScratch.clear();
     for (const auto& [fixture, fixtureBox] : state->fluidFixtures) {
       if (b2TestOverlap(fixtureBox, box)) state->fixtureScratch.push_back(fixture);

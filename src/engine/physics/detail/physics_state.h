@@ -128,8 +128,9 @@ struct PhysicsState {
   float lastStep = 0.02f;
   std::vector<b2Fixture*> fixtureScratch;
   /// Fixtures near the liquid in this step with their boxes in the broad phase, in the order a query
-  /// visits them; empty when each particle asks the broad phase itself.
+  /// visits them, when fluidFixturesGathered; else each particle asks the broad phase itself.
   std::vector<std::pair<b2Fixture*, b2AABB>> fluidFixtures;
+  bool fluidFixturesGathered = false;
   mutable std::uint32_t queryStamp = 0;
 };
 
